@@ -1,0 +1,17 @@
+// Case-insensitive comparison used by the named list's look-ups.
+#include "project/named_list.h"
+
+#include <cctype>
+
+namespace nimbrel {
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+}  // namespace nimbrel
