@@ -1,0 +1,78 @@
+// CProjectItem: the base of every instance of the project (cameras, particle groups, emitters,
+// controllers): its name, its connections to other items and its number in the project file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "project/named_list.h"
+
+namespace nimbrel {
+
+class BlockStream;
+class CDrawable;
+class CSimulationActor;
+class CViewOptions;
+class CViewSpec;
+class CParticleGroup;
+
+using DrawList = CNamedList<CDrawable>;
+
+// Flags of RegisterDrawables.
+inline constexpr unsigned kDrawActive = 1;  // the item is the active instance of the page shown
+
+// The program-wide item number counter: starts at 0 when the library loads, never reset.
+uint32_t NextItemNumber();
+// Moves the counter past `number`, so items created after a load never reuse a loaded number.
+void ReserveItemNumber(uint32_t number);
+
+class CProjectItem {
+public:
+    CProjectItem();
+    CProjectItem(const CProjectItem&) = delete;
+    CProjectItem& operator=(const CProjectItem&) = delete;
+
+    // Copies edited settings into the actors and brings them to `time`.
+    virtual void Apply(double time);
+    virtual ~CProjectItem();
+    // Inserts the preview drawables; returns how many were inserted.
+    virtual int RegisterDrawables(DrawList& list, const CViewOptions& options, unsigned flags);
+    // on: adds `item` to the connections (at the front) unless present; off: removes it.
+    virtual void Connect(CProjectItem& item, bool on);
+    // Drops every connection, on both sides.
+    virtual void DisconnectAll();
+    // Writes the item's keys at the stream's current depth.
+    virtual void Write(BlockStream& stream);
+    // Reads pairs until a non-zero result and returns it.
+    virtual int Read(BlockStream& stream);
+    // One "Standard" pair per connection: own number, space, other number.
+    virtual void WriteConnections(BlockStream& stream);
+
+    // The simulation actors the page registers with the world (none for the base).
+    virtual std::vector<CSimulationActor*> Actors();
+    // The view this item offers as a camera source, or none.
+    virtual CViewSpec* ViewSource();
+    // The particle group behind this item, or none (only groups answer).
+    virtual CParticleGroup* AsParticleGroup();
+
+    const std::string& Name() const { return name_; }
+    void SetName(const std::string& name) { name_ = name; }
+    uint32_t Number() const { return number_; }
+    void SetNumber(uint32_t number) { number_ = number; }
+    const std::vector<CProjectItem*>& Connections() const { return connections_; }
+    bool IsConnected(const CProjectItem& item) const;
+
+protected:
+    // The base list bookkeeping of Connect; returns whether the list changed.
+    bool ConnectList(CProjectItem& item, bool on);
+    // Disconnects both sides for every connection (the shared DisconnectAll of the types).
+    void DisconnectBothSides();
+
+private:
+    std::string name_;
+    std::vector<CProjectItem*> connections_;
+    uint32_t number_;
+};
+
+}  // namespace nimbrel
