@@ -76,6 +76,7 @@ void CProjectItem::WriteConnections(BlockStream& stream)
 std::vector<CSimulationActor*> CProjectItem::Actors() { return {}; }
 CViewSpec* CProjectItem::ViewSource() { return nullptr; }
 CParticleGroup* CProjectItem::AsParticleGroup() { return nullptr; }
+CParticleSet* CProjectItem::GroupParticleSet() { return nullptr; }
 
 bool CProjectItem::IsConnected(const CProjectItem& item) const
 {

@@ -16,6 +16,7 @@ class CSimulationActor;
 class CViewOptions;
 class CViewSpec;
 class CParticleGroup;
+class CParticleSet;
 
 using DrawList = CNamedList<CDrawable>;
 
@@ -55,6 +56,8 @@ public:
     virtual CViewSpec* ViewSource();
     // The particle group behind this item, or none (only groups answer).
     virtual CParticleGroup* AsParticleGroup();
+    // The particle set of a particle group, or none for other items.
+    virtual CParticleSet* GroupParticleSet();
 
     const std::string& Name() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }
