@@ -1,0 +1,51 @@
+// Particle: the record of one particle of a particle set, and its states. A particle's state
+// follows from its birth and death times alone; -1.0 (compared exactly) means "not set".
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/vector3d.h"
+
+namespace nimbrel {
+
+// Value of a birth, death or collision time that is not set (bit pattern 0xBF800000).
+inline constexpr float kTimeNotSet = -1.0f;
+// Colour of an unborn or dead particle: black with alpha 0xFF (0xAABBGGRR).
+inline constexpr uint32_t kInitialParticleColour = 0xFF000000u;
+
+enum class ParticleState { Unborn, Alive, Dying, Dead };
+
+struct Particle {
+    Vector3D position;          // world space, metres
+    Vector3D velocity;          // metres per second
+    Vector3D acceleration;      // force accumulator, cleared by the integrator
+    Vector3D previousPosition;  // position before the last integration step
+    float birthTime = kTimeNotSet;
+    float deathTime = kTimeNotSet;
+    uint32_t colour = kInitialParticleColour;  // 0xAABBGGRR
+    float collisionTime = kTimeNotSet;
+    uint32_t collisionColour = 0;
+    Particle* link = nullptr;  // connected particle of the same set, or none
+    float size = 1.0f;
+    Particle* next = nullptr;  // chain of the state list that holds the particle
+
+    // Makes the particle unborn: previousPosition takes the current position, then position,
+    // velocity and acceleration become zero and every other field its initial value.
+    // `next` is left alone; the set's list rebuild sets it.
+    void Initialise();
+
+    ParticleState State() const
+    {
+        if (birthTime != kTimeNotSet)
+            return deathTime == kTimeNotSet ? ParticleState::Alive : ParticleState::Dying;
+        return deathTime == kTimeNotSet ? ParticleState::Unborn : ParticleState::Dead;
+    }
+    bool IsUnborn() const { return State() == ParticleState::Unborn; }
+    bool IsAlive() const { return State() == ParticleState::Alive; }
+    bool IsDying() const { return State() == ParticleState::Dying; }
+    bool IsDead() const { return State() == ParticleState::Dead; }
+    // Alive or dying: moves, is acted on, drawn and recorded as present.
+    bool IsBorn() const { return birthTime != kTimeNotSet; }
+};
+
+}  // namespace nimbrel

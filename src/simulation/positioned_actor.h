@@ -1,0 +1,64 @@
+// CPositionedActor: an actor placed in the scene. It keeps a local placement (edited by its
+// item) and a world placement recomputed at every Update; ApplyToSet visits the living
+// particles (alive list, then dying list) and hands each to ApplyToParticle.
+#pragma once
+
+#include "geometry/matrix4d.h"
+#include "geometry/quaternion.h"
+#include "geometry/vector3d.h"
+#include "simulation/simulation_actor.h"
+
+namespace nimbrel {
+
+// A placement with its motion: scale, then rotation, then translation.
+struct KinematicState {
+    Vector3D position;
+    Vector3D velocity;           // units per second
+    Quaternion orientation;      // identity (1, 0, 0, 0)
+    Vector3D angularVelocity;    // rotation axis times angle per second
+    Vector3D scale{1.0, 1.0, 1.0};
+    Matrix4D matrix;             // identity, = ComposeTransform of the above
+};
+
+class CPositionedActor : public CSimulationActor {
+public:
+    // Stores the time, then recomputes the world placement at that time.
+    void Update(double time) override;
+    // The same as Update.
+    void Reset(double time) override;
+    // Alive list first, then dying list, each in list order.
+    void ApplyToSet(CParticleSet& set) override;
+    void ApplyToParticle(Particle& particle) override = 0;
+
+    // World placement as of the last Update or Reset.
+    const KinematicState& World() const { return world_; }
+    const Vector3D& WorldPosition() const { return world_.position; }
+    const Vector3D& WorldVelocity() const { return world_.velocity; }
+    const Vector3D& WorldAngularVelocity() const { return world_.angularVelocity; }
+    const Quaternion& WorldRotation() const { return world_.orientation; }
+    const Matrix4D& WorldMatrix() const { return world_.matrix; }
+
+    // Local placement; takes effect at the next Update.
+    const KinematicState& Local() const { return local_; }
+    const Vector3D& LocalPosition() const { return local_.position; }
+    const Vector3D& LocalSize() const { return local_.scale; }
+    const Quaternion& LocalRotation() const { return local_.orientation; }
+    void SetLocalPosition(const Vector3D& position) { local_.position = position; }
+    void SetLocalSize(const Vector3D& size) { local_.scale = size; }
+    void SetLocalRotation(const Quaternion& rotation) { local_.orientation = rotation; }
+
+protected:
+    // Computes the world placement at `time` from the local one. The base has no parent:
+    // the world placement equals the local one. An actor that follows a parent overrides
+    // this and fills the world state from the parent's placement at that time.
+    virtual void EvaluatePlacement(double time);
+
+    KinematicState& MutableLocal() { return local_; }
+    KinematicState& MutableWorld() { return world_; }
+
+private:
+    KinematicState world_;
+    KinematicState local_;
+};
+
+}  // namespace nimbrel

@@ -1,0 +1,64 @@
+// CSimulationActor: anything that acts on particles in the simulation world's steps, with
+// its affected sets; CPlainActor: the base of actors that only keep their time.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace nimbrel {
+
+class CParticleSet;
+struct Particle;
+
+inline constexpr int8_t kDefaultActorPriority = 50;
+
+class CSimulationActor {
+public:
+    CSimulationActor() = default;
+    CSimulationActor(const CSimulationActor&) = delete;
+    CSimulationActor& operator=(const CSimulationActor&) = delete;
+
+    // Rank in the world's actor list; higher runs first within a step.
+    virtual int8_t Priority() const;
+    // Brings the actor to the given time (parameters, transform).
+    virtual void Update(double time) = 0;
+    // Jumps to the given time without simulating.
+    virtual void Reset(double time) = 0;
+    virtual ~CSimulationActor();
+    // Acts on one connected set.
+    virtual void ApplyToSet(CParticleSet& set) = 0;
+    // Acts on one particle.
+    virtual void ApplyToParticle(Particle& particle) = 0;
+
+    // ApplyToSet for every affected set, in list order.
+    void ApplyToConnected();
+
+    // Time of the last Update or Reset, seconds.
+    double Time() const { return time_; }
+
+    // Affected sets: referenced, not owned, each at most once. Adding a set already listed
+    // changes nothing; both return whether the list changed. Never throw.
+    bool AddAffectedSet(CParticleSet& set);
+    bool RemoveAffectedSet(const CParticleSet& set);
+    bool Affects(const CParticleSet& set) const;
+    void ClearAffectedSets() { affectedSets_.clear(); }
+    const std::vector<CParticleSet*>& AffectedSets() const { return affectedSets_; }
+
+protected:
+    void StoreTime(double time) { time_ = time; }
+
+private:
+    double time_ = 0.0;
+    std::vector<CParticleSet*> affectedSets_;
+};
+
+// An actor whose Update and Reset only store the time and that acts on whole sets
+// (ApplyToParticle does nothing). Derived classes define ApplyToSet.
+class CPlainActor : public CSimulationActor {
+public:
+    void Update(double time) override;
+    void Reset(double time) override;
+    void ApplyToParticle(Particle& particle) override;
+};
+
+}  // namespace nimbrel
