@@ -4,21 +4,13 @@
 
 #include <cstdint>
 
+#include "platform/gfx/colour.h"
+#include "platform/gfx/device_context.h"
+
 namespace nimbrel {
 
-constexpr uint32_t MakeRGB(unsigned r, unsigned g, unsigned b)
-{
-    return (r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16);
-}
-constexpr unsigned RedOf(uint32_t c) { return c & 0xFFu; }
-constexpr unsigned GreenOf(uint32_t c) { return (c >> 8) & 0xFFu; }
-constexpr unsigned BlueOf(uint32_t c) { return (c >> 16) & 0xFFu; }
-
-// A solid pen; width 0 draws one pixel wide.
-struct ViewPen {
-    uint32_t colour = 0;
-    int width = 0;
-};
+// Pens of the view options are the drawing layer's solid pens (width 0 is one pixel).
+using ViewPen = CPen;
 
 class CViewOptions {
 public:

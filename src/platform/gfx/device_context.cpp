@@ -1,0 +1,212 @@
+// CDeviceContext: exact integer lines clipped to the target, fills, pixels and text.
+#include "platform/gfx/device_context.h"
+
+#include <algorithm>
+
+namespace nimbrel {
+
+namespace {
+
+int Saturate(int v)
+{
+    return std::clamp(v, -CDeviceContext::kCoordinateLimit, CDeviceContext::kCoordinateLimit);
+}
+
+}  // namespace
+
+CPen CDeviceContext::SelectPen(const CPen& pen)
+{
+    const CPen old = pen_;
+    pen_ = pen;
+    return old;
+}
+
+CBrush CDeviceContext::SelectBrush(const CBrush& brush)
+{
+    const CBrush old = brush_;
+    brush_ = brush;
+    return old;
+}
+
+Point CDeviceContext::MoveTo(int x, int y)
+{
+    const Point old = position_;
+    position_ = {Saturate(x), Saturate(y)};
+    return old;
+}
+
+void CDeviceContext::Plot(int x, int y, Colour c, int size)
+{
+    if (size <= 1) {
+        target_->SetPixel(x, y, c);
+        return;
+    }
+    const int x0 = x - (size - 1) / 2;
+    const int y0 = y - (size - 1) / 2;
+    target_->FillRect({x0, y0, x0 + size, y0 + size}, c);
+}
+
+// The pixel at major-axis step i (0 ≤ i < major length) lies at the minor offset
+// floor((2·i·dmin + dmaj) / (2·dmaj)), the rounded ideal position with halves going away
+// from the start. Working from that closed form lets a line start at its first step inside
+// the target, so a line with far-away ends costs no more than the part that is visible.
+void CDeviceContext::LineTo(int x, int y)
+{
+    x = Saturate(x);
+    y = Saturate(y);
+    const Point from = position_;
+    position_ = {x, y};
+    if (!target_ || target_->Empty()) return;
+
+    const long long dx = static_cast<long long>(x) - from.x;
+    const long long dy = static_cast<long long>(y) - from.y;
+    const long long adx = dx < 0 ? -dx : dx;
+    const long long ady = dy < 0 ? -dy : dy;
+    if (adx == 0 && ady == 0) return;
+
+    const int size = std::max(pen_.width, 1);
+    const Colour colour = RGBOf(pen_.colour);
+    const bool xMajor = adx >= ady;
+    const long long dmaj = xMajor ? adx : ady;
+    const long long dmin = xMajor ? ady : adx;
+    const long long smaj = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const long long smin = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const long long maj0 = xMajor ? from.x : from.y;
+    const long long min0 = xMajor ? from.y : from.x;
+    // Centre-line positions that can touch the target: a wide pen reaches up to `size`
+    // pixels beyond it.
+    const long long margin = size > 1 ? size : 0;
+    const long long majLo = -margin, majHi = (xMajor ? target_->Width() : target_->Height()) - 1 + margin;
+    const long long minLo = -margin, minHi = (xMajor ? target_->Height() : target_->Width()) - 1 + margin;
+
+    long long first = 0, last = dmaj - 1;
+    if (smaj > 0) {
+        first = std::max(first, majLo - maj0);
+        last = std::min(last, majHi - maj0);
+    } else {
+        first = std::max(first, maj0 - majHi);
+        last = std::min(last, maj0 - majLo);
+    }
+    if (first > last) return;
+
+    const long long den = 2 * dmaj;
+    const long long num = 2 * first * dmin + dmaj;
+    long long offset = num / den;
+    long long rem = num % den;
+    const long long width = target_->Width();
+    Colour* const pixels = target_->Row(0);
+    for (long long i = first; i <= last; ++i) {
+        const long long minor = min0 + smin * offset;
+        if (minor >= minLo && minor <= minHi) {
+            const long long major = maj0 + smaj * i;
+            const long long px = xMajor ? major : minor;
+            const long long py = xMajor ? minor : major;
+            if (size == 1)
+                pixels[py * width + px] = colour;  // inside: both ranges are the target's own
+            else
+                Plot(static_cast<int>(px), static_cast<int>(py), colour, size);
+        } else if ((smin > 0 && minor > minHi) || (smin < 0 && minor < minLo)) {
+            break;  // the minor coordinate only moves further out from here
+        }
+        rem += 2 * dmin;
+        if (rem >= den) {
+            rem -= den;
+            ++offset;
+        }
+    }
+}
+
+Colour CDeviceContext::GetPixel(int x, int y) const
+{
+    return target_ ? target_->GetPixel(x, y) : kInvalidColour;
+}
+
+Colour CDeviceContext::SetPixel(int x, int y, Colour c)
+{
+    if (!target_ || !target_->Contains(x, y)) return kInvalidColour;
+    target_->SetPixel(x, y, RGBOf(c));
+    return RGBOf(c);
+}
+
+void CDeviceContext::FillRect(const Rect& r, const CBrush& brush)
+{
+    if (target_) target_->FillRect(r, RGBOf(brush.colour));
+}
+
+unsigned CDeviceContext::SetTextAlign(unsigned align)
+{
+    const unsigned old = align_;
+    align_ = align;
+    return old;
+}
+
+Colour CDeviceContext::SetTextColour(Colour c)
+{
+    const Colour old = textColour_;
+    textColour_ = c;
+    return old;
+}
+
+BackgroundMode CDeviceContext::SetBackgroundMode(BackgroundMode mode)
+{
+    const BackgroundMode old = backgroundMode_;
+    backgroundMode_ = mode;
+    return old;
+}
+
+Colour CDeviceContext::SetBackgroundColour(Colour c)
+{
+    const Colour old = backgroundColour_;
+    backgroundColour_ = c;
+    return old;
+}
+
+CFont& CDeviceContext::Font()
+{
+    if (!font_) font_ = DefaultFont();
+    return *font_;
+}
+
+Point CDeviceContext::TextExtent(std::string_view utf8)
+{
+    CFont& font = Font();
+    if (!font.Ready()) return {0, 0};
+    return {font.TextWidth(utf8), font.Height()};
+}
+
+void CDeviceContext::TextOut(int x, int y, std::string_view utf8)
+{
+    if (!target_) return;
+    CFont& font = Font();
+    if (!font.Ready()) return;
+    const int width = font.TextWidth(utf8);
+    const int ascent = font.Ascent();
+    const int descent = font.Descent();
+
+    long long left = x;
+    switch (align_ & kAlignHorizontalMask) {
+    case kAlignCenter: left -= width / 2; break;
+    case kAlignRight: left -= width; break;
+    default: break;
+    }
+    long long baseline = y;
+    switch (align_ & kAlignVerticalMask) {
+    case kAlignBaseline: break;
+    case kAlignBottom: baseline -= descent; break;
+    default: baseline += ascent; break;
+    }
+    left = std::clamp<long long>(left, -kCoordinateLimit, kCoordinateLimit);
+    baseline = std::clamp<long long>(baseline, -kCoordinateLimit, kCoordinateLimit);
+    const int l = static_cast<int>(left);
+    const int b = static_cast<int>(baseline);
+    if (backgroundMode_ == BackgroundMode::kOpaque)
+        target_->FillRect({l, b - ascent, l + width, b + descent}, RGBOf(backgroundColour_));
+    font.Draw(*target_, l, b, utf8, textColour_);
+}
+
+void CDeviceContext::BitBlt(int x, int y, int width, int height, const CImage& src, int sx, int sy)
+{
+    if (target_) target_->CopyFrom(src, sx, sy, width, height, x, y);
+}
+
+}  // namespace nimbrel

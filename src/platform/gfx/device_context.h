@@ -1,0 +1,115 @@
+// CDeviceContext: a software drawing context over a CImage in the manner of the host
+// platform's drawing layer: a selected solid pen and brush, a current position, lines that
+// leave out their end pixel, pixels, rectangle fills, aligned text and block copies.
+// Every drawing operation stores colours with the top byte 0 (pen and text colours use RGB).
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/gfx/font.h"
+#include "platform/gfx/image.h"
+
+namespace nimbrel {
+
+// A solid pen; widths 0 and 1 draw one pixel, wider pens a square of that side per pixel.
+struct CPen {
+    Colour colour = 0;
+    int width = 0;
+
+    CPen() = default;
+    explicit CPen(Colour c) : colour(c) {}
+    CPen(Colour c, int w) : colour(c), width(w) {}
+    bool operator==(const CPen&) const = default;
+};
+
+struct CBrush {
+    Colour colour = 0;
+
+    CBrush() = default;
+    explicit CBrush(Colour c) : colour(c) {}
+    bool operator==(const CBrush&) const = default;
+};
+
+// Text alignment flags, combined with |: one horizontal and one vertical choice.
+enum TextAlign : unsigned {
+    kAlignLeft = 0,
+    kAlignRight = 2,
+    kAlignCenter = 6,
+    kAlignTop = 0,
+    kAlignBottom = 8,
+    kAlignBaseline = 24,
+};
+constexpr unsigned kAlignHorizontalMask = 6;
+constexpr unsigned kAlignVerticalMask = 24;
+
+enum class BackgroundMode { kTransparent, kOpaque };
+
+class CDeviceContext {
+public:
+    // Positions saturate at this magnitude so that arithmetic on them cannot overflow.
+    static constexpr int kCoordinateLimit = 1 << 29;
+
+    explicit CDeviceContext(CImage* target = nullptr) : target_(target) {}
+
+    void SetTarget(CImage* target) { target_ = target; }
+    CImage* Target() const { return target_; }
+
+    // Each Select returns the previous object so the caller can restore it.
+    CPen SelectPen(const CPen& pen);
+    const CPen& Pen() const { return pen_; }
+    CBrush SelectBrush(const CBrush& brush);
+    const CBrush& Brush() const { return brush_; }
+
+    // Returns the previous position.
+    Point MoveTo(int x, int y);
+    Point CurrentPosition() const { return position_; }
+    // Draws from the current position towards (x, y) with the current pen, every pixel but
+    // the one at (x, y), and moves there. A zero-length line draws nothing.
+    void LineTo(int x, int y);
+
+    // kInvalidColour outside the target.
+    Colour GetPixel(int x, int y) const;
+    // Stores the RGB; returns the colour stored, or kInvalidColour outside the target.
+    Colour SetPixel(int x, int y, Colour c);
+
+    // Right and bottom exclusive; clipped to the target.
+    void FillRect(const Rect& r, const CBrush& brush);
+    void FillRect(const Rect& r) { FillRect(r, brush_); }
+
+    // Each setter returns the previous value.
+    unsigned SetTextAlign(unsigned align);
+    unsigned TextAlignment() const { return align_; }
+    Colour SetTextColour(Colour c);
+    Colour TextColour() const { return textColour_; }
+    BackgroundMode SetBackgroundMode(BackgroundMode mode);
+    Colour SetBackgroundColour(Colour c);
+
+    // Null selects the shared default font (loaded on the first text call).
+    void SetFont(std::shared_ptr<CFont> font) { font_ = std::move(font); }
+    CFont& Font();
+
+    // Writes the text at (x, y) as the alignment says: x is its left edge, centre or right
+    // edge; y its top, baseline or bottom. Without a usable font nothing is drawn.
+    void TextOut(int x, int y, std::string_view utf8);
+    // Width and height (ascent + descent) of the text's box; 0 x 0 without a usable font.
+    Point TextExtent(std::string_view utf8);
+
+    // Copies a `width` x `height` block of `src` starting at (sx, sy) to (x, y).
+    void BitBlt(int x, int y, int width, int height, const CImage& src, int sx, int sy);
+
+private:
+    void Plot(int x, int y, Colour c, int size);
+
+    CImage* target_ = nullptr;
+    CPen pen_{0, 0};
+    CBrush brush_{0x00FFFFFFu};
+    Point position_;
+    unsigned align_ = kAlignLeft | kAlignTop;
+    Colour textColour_ = 0;
+    Colour backgroundColour_ = 0x00FFFFFFu;
+    BackgroundMode backgroundMode_ = BackgroundMode::kTransparent;
+    std::shared_ptr<CFont> font_;
+};
+
+}  // namespace nimbrel

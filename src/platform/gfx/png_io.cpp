@@ -1,0 +1,121 @@
+// PNG writing and reading with libpng's simplified interface (no setjmp in our code).
+#include "platform/gfx/png_io.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <system_error>
+#include <vector>
+
+namespace nimbrel {
+
+namespace {
+
+void SetError(std::string* error, const std::string& text)
+{
+    if (error) *error = text;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const CImage& image, PngChannels channels, std::string* error)
+{
+    if (image.Empty()) {
+        SetError(error, "the picture is empty");
+        return false;
+    }
+    const bool alpha = channels == PngChannels::kRgba;
+    const size_t bytesPerPixel = alpha ? 4 : 3;
+    std::vector<unsigned char> buffer;
+    try {
+        buffer.resize(static_cast<size_t>(image.Width()) * static_cast<size_t>(image.Height()) * bytesPerPixel);
+    } catch (const std::bad_alloc&) {
+        SetError(error, "out of memory");
+        return false;
+    }
+    // Explicit byte order, so the file does not depend on the machine's endianness.
+    unsigned char* out = buffer.data();
+    for (int y = 0; y < image.Height(); ++y) {
+        const Colour* row = image.Row(y);
+        for (int x = 0; x < image.Width(); ++x) {
+            const Colour c = row[x];
+            *out++ = static_cast<unsigned char>(RedOf(c));
+            *out++ = static_cast<unsigned char>(GreenOf(c));
+            *out++ = static_cast<unsigned char>(BlueOf(c));
+            if (alpha) *out++ = static_cast<unsigned char>(AlphaOf(c));
+        }
+    }
+
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.Width());
+    png.height = static_cast<png_uint_32>(image.Height());
+    png.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+
+    const std::string temp = path + ".part";
+    // libpng removes its own output file when writing fails.
+    if (!png_image_write_to_file(&png, temp.c_str(), 0, buffer.data(), 0, nullptr)) {
+        SetError(error, std::string("cannot write \"") + path + "\": " + png.message);
+        png_image_free(&png);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        SetError(error, std::string("cannot write \"") + path + "\": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+bool ReadPng(const std::string& path, CImage& image, bool keepAlpha, std::string* error)
+{
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        SetError(error, std::string("cannot read \"") + path + "\": " + png.message);
+        png_image_free(&png);
+        return false;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    if (png.width == 0 || png.height == 0 || png.width > static_cast<png_uint_32>(CImage::kMaxSide) ||
+        png.height > static_cast<png_uint_32>(CImage::kMaxSide)) {
+        SetError(error, std::string("cannot read \"") + path + "\": unsupported picture size");
+        png_image_free(&png);
+        return false;
+    }
+    std::vector<unsigned char> buffer;
+    CImage result;
+    try {
+        buffer.resize(PNG_IMAGE_SIZE(png));
+    } catch (const std::bad_alloc&) {
+        png_image_free(&png);
+        SetError(error, "out of memory");
+        return false;
+    }
+    if (!png_image_finish_read(&png, nullptr, buffer.data(), 0, nullptr)) {
+        SetError(error, std::string("cannot read \"") + path + "\": " + png.message);
+        png_image_free(&png);
+        return false;
+    }
+    if (!result.Create(static_cast<int>(png.width), static_cast<int>(png.height))) {
+        SetError(error, "out of memory");
+        return false;
+    }
+    const unsigned char* in = buffer.data();
+    for (int y = 0; y < result.Height(); ++y) {
+        Colour* row = result.Row(y);
+        for (int x = 0; x < result.Width(); ++x, in += 4)
+            row[x] = MakeRGBA(in[0], in[1], in[2], keepAlpha ? in[3] : 0u);
+    }
+    image = std::move(result);
+    return true;
+}
+
+}  // namespace nimbrel
