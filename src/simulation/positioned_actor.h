@@ -1,14 +1,25 @@
 // CPositionedActor: an actor placed in the scene. It keeps a local placement (edited by its
-// item) and a world placement recomputed at every Update; ApplyToSet visits the living
-// particles (alive list, then dying list) and hands each to ApplyToParticle.
+// item) and a world placement recomputed at every Update, optionally riding on an item of the
+// host's scene (its parent); ApplyToSet visits the living particles (alive list, then dying
+// list) and hands each to ApplyToParticle. Also the program-wide frame rate from which the
+// half frame of the parent's velocity estimate is taken.
 #pragma once
 
 #include "geometry/matrix4d.h"
 #include "geometry/quaternion.h"
 #include "geometry/vector3d.h"
+#include "host/host_interface.h"
 #include "simulation/simulation_actor.h"
 
 namespace nimbrel {
+
+// The scene's frame rate, copied from the host at each activation; 30 until then. A rate
+// that is not a finite number above 0 is refused (returns false, the rate stays).
+bool SetHostFrameRate(double framesPerSecond);
+double HostFrameRate();
+// Half a frame in seconds, 0.5 / frame rate: the offset of the samples around the evaluated
+// time from which a parent's velocity and angular velocity are estimated.
+double HostHalfFrame();
 
 // A placement with its motion: scale, then rotation, then translation.
 struct KinematicState {
@@ -38,7 +49,8 @@ public:
     const Quaternion& WorldRotation() const { return world_.orientation; }
     const Matrix4D& WorldMatrix() const { return world_.matrix; }
 
-    // Local placement; takes effect at the next Update.
+    // Local placement; takes effect at the next Update. With a parent it is relative to the
+    // parent's axes and origin.
     const KinematicState& Local() const { return local_; }
     const Vector3D& LocalPosition() const { return local_.position; }
     const Vector3D& LocalSize() const { return local_.scale; }
@@ -47,10 +59,15 @@ public:
     void SetLocalSize(const Vector3D& size) { local_.scale = size; }
     void SetLocalRotation(const Quaternion& rotation) { local_.orientation = rotation; }
 
+    // The host scene item the actor rides on, or none (nullptr). Valid for one activation.
+    HostItemID Parent() const { return parent_; }
+    void SetParent(HostItemID parent) { parent_ = parent; }
+
 protected:
-    // Computes the world placement at `time` from the local one. The base has no parent:
-    // the world placement equals the local one. An actor that follows a parent overrides
-    // this and fills the world state from the parent's placement at that time.
+    // Computes the world placement at `time` from the local one. Without a parent (or
+    // without the host's item service) the world placement equals the local one. With a
+    // parent it asks the host where the parent is and how it is turned at time - h, time
+    // and time + h, and adds the parent's motion to the world state.
     virtual void EvaluatePlacement(double time);
 
     KinematicState& MutableLocal() { return local_; }
@@ -58,6 +75,7 @@ protected:
 
 private:
     KinematicState world_;
+    HostItemID parent_ = nullptr;
     KinematicState local_;
 };
 

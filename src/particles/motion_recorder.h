@@ -1,0 +1,96 @@
+// CMotionRecorder: writes the motion file of one particle set, one frame form per recorded
+// frame; and the per-group recording operations (begin, record a frame, end) that the
+// editor's recording hooks run for every particle group.
+//
+// File: "FORM" "NBM2", a "HEAD" chunk with the particle count and two zero bytes, then per
+// frame a "FORM" "FRAM" holding, for each channel that is on, "POSN" (x, y, z floats),
+// "FLAG" (1 byte: born), "COLR" (the 0xAABBGGRR word), "PSIZ" (float) and "PLNK" (index of
+// the linked record or -1), one entry per record in index order; everything big-endian.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "particles/iff_writer.h"
+#include "particles/particle_group.h"
+
+namespace nimbrel {
+
+class CParticleSet;
+
+class CMotionRecorder final : public CGroupRecorder {
+public:
+    // The set is not owned and must outlive the recorder.
+    explicit CMotionRecorder(const CParticleSet& set);
+    ~CMotionRecorder() override;
+    CMotionRecorder(const CMotionRecorder&) = delete;
+    CMotionRecorder& operator=(const CMotionRecorder&) = delete;
+
+    // Replaces `path` with the file's header, leaving the outer form open, and sizes the frame
+    // buffers for the set's capacity. Returns 0, or kWriteFailed when the file cannot be
+    // created or written, the buffers cannot be allocated, or the recorder is already open.
+    int Open(const std::string& path);
+    // Writes the set's records as one frame, for the channels on at this moment. Allocates
+    // nothing. Returns kWriteFailed when the file is not open, a write failed (now or
+    // earlier), or the set's capacity is no longer the one in the file's header (nothing is
+    // written then).
+    int WriteFrame();
+    // Writes the outer form's size and closes the file. Returns 0 only when the whole file was
+    // written; closing again returns the same result.
+    int Close();
+    void Finish() override { Close(); }
+
+    bool IsOpen() const { return open_; }
+    // A write has failed: the file is incomplete.
+    bool Failed() const { return failed_; }
+    const std::string& Path() const { return path_; }
+    // The particle count of the file's header.
+    uint32_t ParticleCount() const { return count_; }
+
+private:
+    void Fail();
+
+    const CParticleSet& set_;
+    std::ofstream file_;
+    CIffWriter writer_;
+    std::string path_;
+    bool open_ = false;
+    bool failed_ = false;
+    uint32_t count_ = 0;
+    // One block for the five channel arrays, in file byte order.
+    std::unique_ptr<unsigned char[]> buffer_;
+    unsigned char* position_ = nullptr;  // 12 bytes per record
+    unsigned char* flags_ = nullptr;     // 1
+    unsigned char* colour_ = nullptr;    // 4
+    unsigned char* size_ = nullptr;      // 4
+    unsigned char* links_ = nullptr;     // 4
+};
+
+// "Unable to create Nimbrel Motion (.NBM) file '%1'." for `path`: the line for a motion file
+// that could not be created or written.
+std::string MotionFileFailureText(std::string_view path);
+
+// The group's motion file: the directory, a separator unless it ends with one, the name,
+// ".nbm". Empty when the group's name cannot be a file name (IsPlainFileName).
+std::string MotionFilePath(std::string_view directory, const CParticleGroup& group);
+
+// The group's motion recorder, or null when it is not recording.
+CMotionRecorder* GroupMotionRecorder(const CParticleGroup& group);
+
+// Begins recording one group: finishes a recorder it has, then opens its motion file in
+// `directory` and attaches the recorder. On failure (the name is not a plain file name, the
+// file cannot be created) the group has no recorder, the failure line is added to `report`
+// and kWriteFailed is returned.
+int BeginGroupRecording(CParticleGroup& group, std::string_view directory, ReportList& report);
+// Writes one frame when the group records (0 without a recorder). When the write fails the
+// recorder is closed and discarded, the failure line is added and kWriteFailed returned, so
+// a full disk is reported once, not once per frame.
+int RecordGroupFrame(CParticleGroup& group, ReportList& report);
+// Finishes and discards the group's recorder; 0 when there was none or its file is complete,
+// else the failure line is added and kWriteFailed returned.
+int EndGroupRecording(CParticleGroup& group, ReportList& report);
+
+}  // namespace nimbrel

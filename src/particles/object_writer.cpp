@@ -1,0 +1,195 @@
+// Particle object writer: splitting, the object and mapping file contents, "Create Object Now".
+#include "particles/object_writer.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "particles/particle_group.h"
+
+namespace nimbrel {
+
+namespace {
+
+constexpr std::size_t kBatch = 1024;
+constexpr uint32_t kMaxShortLength = 0xFFFF;
+
+void WriteZeros(CIffWriter& w, std::size_t count)
+{
+    static const unsigned char zeros[4096] = {};
+    while (count > 0) {
+        const std::size_t n = std::min(count, sizeof zeros);
+        w.WriteBytes(zeros, n);
+        count -= n;
+    }
+}
+
+// The name and its terminating zero byte.
+void WriteName(CIffWriter& w, std::string_view name)
+{
+    const unsigned char zero = 0;
+    w.WriteBytes(name.data(), name.size());
+    w.WriteBytes(&zero, 1);
+}
+
+// A surface sub-chunk: identifier, 16-bit length, data.
+void WriteSubChunk(CIffWriter& w, const char (&id)[5], const unsigned char* data, uint16_t length)
+{
+    w.WriteBytes(id, 4);
+    w.WriteShorts(&length, 1);
+    w.WriteBytes(data, length);
+}
+
+void WriteSubChunk(CIffWriter& w, const char (&id)[5], uint16_t value)
+{
+    const unsigned char data[2] = {static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+    WriteSubChunk(w, id, data, 2);
+}
+
+void WriteObject(CIffWriter& w, uint32_t count, std::string_view surface, std::optional<std::string_view> shader)
+{
+    w.OpenChunk("LWOB", "FORM", CIffWriter::kUnknownSize);
+
+    // Every point at the origin: the playback plug-in moves them.
+    w.OpenChunk("LWOB", "PNTS", static_cast<int32_t>(12 * count));
+    WriteZeros(w, 12 * static_cast<std::size_t>(count));
+    w.CloseChunk();
+
+    w.OpenChunk("LWOB", "SRFS", CIffWriter::kUnknownSize);
+    WriteName(w, surface);
+    w.CloseChunk();
+
+    // Polygon k: one vertex, point k, surface 1.
+    w.OpenChunk("LWOB", "POLS", static_cast<int32_t>(6 * count));
+    uint16_t polygons[3 * kBatch];
+    for (uint32_t k = 0; k < count;) {
+        const uint32_t n = std::min<uint32_t>(count - k, kBatch);
+        for (uint32_t j = 0; j < n; ++j) {
+            polygons[3 * j] = 1;
+            polygons[3 * j + 1] = static_cast<uint16_t>(k + j);
+            polygons[3 * j + 2] = 1;
+        }
+        w.WriteShorts(polygons, 3 * n);
+        k += n;
+    }
+    w.CloseChunk();
+
+    w.OpenChunk("LWOB", "SURF", CIffWriter::kUnknownSize);
+    WriteName(w, surface);
+    w.PadIfOdd();
+    // Yellow, opaque, fully diffuse, not specular.
+    const unsigned char yellow[4] = {255, 255, 0, 0};
+    WriteSubChunk(w, "COLR", yellow, 4);
+    WriteSubChunk(w, "TRAN", 0);
+    WriteSubChunk(w, "DIFF", 256);
+    WriteSubChunk(w, "SPEC", 0);
+    if (shader) {
+        const uint16_t length = static_cast<uint16_t>(shader->size() + 1);
+        w.WriteBytes("SHDR", 4);
+        w.WriteShorts(&length, 1);
+        WriteName(w, *shader);
+        w.PadIfOdd();
+        const uint16_t markerLength = 10;
+        w.WriteBytes("SDAT", 4);
+        w.WriteShorts(&markerLength, 1);
+        WriteName(w, "NimbreEnd");
+        w.PadIfOdd();
+    }
+    w.CloseChunk();
+
+    w.CloseChunk();
+}
+
+// Writes each global index first … first + count − 1 as a 32-bit value.
+void WriteIndices(CIffWriter& w, uint32_t first, uint32_t count)
+{
+    uint32_t values[kBatch];
+    for (uint32_t k = 0; k < count;) {
+        const uint32_t n = std::min<uint32_t>(count - k, kBatch);
+        for (uint32_t j = 0; j < n; ++j) values[j] = first + k + j;
+        w.WriteInts(values, n);
+        k += n;
+    }
+}
+
+void WriteMapping(CIffWriter& w, uint32_t first, uint32_t count)
+{
+    w.OpenChunk("NBOM", "FORM", CIffWriter::kUnknownSize);
+    w.OpenChunk("NBOM", "V2PT", static_cast<int32_t>(4 * count));
+    WriteIndices(w, first, count);
+    w.CloseChunk();
+    w.OpenChunk("NBOM", "VFLG", static_cast<int32_t>(count));
+    WriteZeros(w, count);
+    w.CloseChunk();
+    w.OpenChunk("NBOM", "P2PT", static_cast<int32_t>(4 * count));
+    WriteIndices(w, first, count);
+    w.CloseChunk();
+    w.CloseChunk();
+}
+
+// Creates `path` (replacing it), writes it with `body` and reports the outcome.
+template <typename Body>
+bool WriteFile(const std::string& path, ReportList& report, Body body)
+{
+    std::ofstream file(path, std::ios::out | std::ios::binary | std::ios::trunc);
+    bool ok = file.is_open();
+    if (ok) {
+        CIffWriter writer;
+        writer.Begin(file);
+        body(writer);
+        file.flush();
+        ok = writer.Good();
+        file.close();
+        ok = ok && !file.fail();
+    }
+    AddReportLine(report, (ok ? "Created " : "Could not create ") + path);
+    return ok;
+}
+
+}  // namespace
+
+int WriteParticleObjects(uint32_t n, std::string_view basePath, std::string_view surfaceName,
+                         std::optional<std::string_view> shaderName, ReportList& report)
+{
+    if (shaderName && shaderName->empty()) shaderName.reset();
+    if (basePath.empty() || surfaceName.empty() || n == 0 ||
+        (shaderName && shaderName->size() >= kMaxShortLength)) {
+        AddReportLine(report, "Error: Insufficient parameters.");
+        return kWriteFailed;
+    }
+    const std::string base(basePath);
+    uint32_t remaining = n;
+    uint32_t first = 0;
+    int result = 0;
+    for (uint32_t i = 1; result == 0 && remaining > 0; ++i) {
+        const uint32_t count = std::min(remaining, kMaxParticlesPerObject);
+        remaining -= count;
+        // The remainder is compared with a whole object, not with zero.
+        const bool single = i == 1 && remaining < kMaxParticlesPerObject;
+        const std::string suffix = single ? std::string() : "_" + std::to_string(i);
+        if (!single &&
+            !WriteFile(base + suffix + ".nbo", report, [&](CIffWriter& w) { WriteMapping(w, first, count); }))
+            result = kWriteFailed;
+        if (!WriteFile(base + suffix + ".lwo", report,
+                       [&](CIffWriter& w) { WriteObject(w, count, surfaceName, shaderName); }))
+            result = kWriteFailed;
+        first += count;
+    }
+    return result;
+}
+
+int CreateGroupObjects(const CParticleGroup& group, std::string_view directory, ReportList& report)
+{
+    const std::string base = OutputBasePath(directory, group.Name());
+    int result = kWriteFailed;
+    // An empty name is refused by the writer itself, as missing input.
+    if (group.Name().empty() || IsPlainFileName(group.Name())) {
+        std::optional<std::string_view> shader;
+        if (group.ObjectSettings().attachPlugin) shader = kShaderPluginName;
+        result = WriteParticleObjects(group.Particles().Capacity(), base, group.Name(), shader, report);
+    }
+    AddReportLine(report, result == 0 ? std::string("Operation successful.")
+                                      : "Unable to create particle object files for '" + base + "'.");
+    return result;
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,289 @@
+// Motion files: the exact bytes of header and frames for each channel, links, the outer size
+// after closing, and the per-group recording operations with their failures.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "particles/motion_recorder.h"
+#include "particles/particle_group.h"
+#include "particles/particle_set.h"
+
+using namespace nimbrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Builds expected file bytes.
+struct Expect {
+    std::string s;
+    Expect& Id(const char* id) { s.append(id, 4); return *this; }
+    Expect& U32(uint32_t v)
+    {
+        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
+        return *this;
+    }
+    Expect& F32(float v) { return U32(std::bit_cast<uint32_t>(v)); }
+    Expect& U8(int v) { s += static_cast<char>(v); return *this; }
+    Expect& Header(uint32_t outerSize, uint32_t count)
+    {
+        return Id("FORM").U32(outerSize).Id("NBM2").Id("HEAD").U32(6).U32(count).U8(0).U8(0);
+    }
+};
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t BigEndianAt(const std::string& bytes, size_t at)
+{
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
+    return v;
+}
+
+class MotionFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int n = 0;
+        root_ = fs::temp_directory_path() / ("nimbrel_motion_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+        dir_ = root_ / "out";
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // Three particles: alive, unborn (as after a reset), dying.
+    static void FillThree(CParticleSet& set)
+    {
+        ASSERT_TRUE(set.SetCapacity(3));
+        Particle* r = set.Records();
+        r[0].birthTime = 0.0f;
+        r[0].position = {1.0, 2.0, -0.5};
+        r[0].colour = 0xFF332211u;  // red 0x11, green 0x22, blue 0x33, alpha 0xFF
+        r[2].birthTime = 0.0f;
+        r[2].deathTime = 1.0f;
+        r[2].position = {0.25, 0.0, 3.0};
+        r[2].colour = 0x7F010203u;
+        set.RebuildLists();
+    }
+
+    std::string File(const char* name) const { return (dir_ / name).string(); }
+
+    fs::path root_, dir_;
+};
+
+}  // namespace
+
+TEST_F(MotionFileTest, ThreeParticlesOneFrameWithTheDefaultChannels)
+{
+    CParticleSet set;
+    FillThree(set);
+    CMotionRecorder recorder(set);
+    ASSERT_EQ(recorder.Open(File("g.nbm")), 0);
+    ASSERT_EQ(recorder.WriteFrame(), 0);
+    ASSERT_EQ(recorder.Close(), 0);
+
+    Expect e;
+    e.Header(106, 3).Id("FORM").U32(80).Id("FRAM");
+    e.Id("POSN").U32(36).F32(1).F32(2).F32(-0.5f).F32(0).F32(0).F32(0).F32(0.25f).F32(0).F32(3);
+    e.Id("FLAG").U32(3).U8(1).U8(0).U8(1).U8(0);  // the pad byte
+    e.Id("COLR").U32(12).U8(0xFF).U8(0x33).U8(0x22).U8(0x11).U32(0xFF000000u).U32(0x7F010203u);
+    ASSERT_EQ(e.s.size(), 114u);
+    EXPECT_EQ(ReadAll(File("g.nbm")), e.s);
+}
+
+TEST_F(MotionFileTest, ZeroFramesAndAFileNeverClosed)
+{
+    CParticleSet set;
+    FillThree(set);
+    {
+        CMotionRecorder recorder(set);
+        ASSERT_EQ(recorder.Open(File("g.nbm")), 0);
+        EXPECT_EQ(recorder.Close(), 0);
+        EXPECT_EQ(recorder.Close(), 0);  // closing again changes nothing
+    }
+    EXPECT_EQ(ReadAll(File("g.nbm")), Expect().Header(18, 3).s);
+
+    // Until it is closed, the outer size is the "unknown" mark.
+    CMotionRecorder open(set);
+    ASSERT_EQ(open.Open(File("h.nbm")), 0);
+    ASSERT_EQ(open.WriteFrame(), 0);
+    EXPECT_EQ(BigEndianAt(ReadAll(File("h.nbm")), 4), 0xFFFFFFFFu);
+}
+
+TEST_F(MotionFileTest, EveryChannelWithSizesAndLinks)
+{
+    CParticleSet set, other;
+    ASSERT_TRUE(set.SetCapacity(6));
+    ASSERT_TRUE(other.SetCapacity(2));
+    set.SetChannels(kChannelPosition | kChannelFlags | kChannelColour | kChannelLinks | kChannelSize);
+    Particle* r = set.Records();
+    for (int i = 0; i < 6; ++i) r[i].size = 0.5f * static_cast<float>(i);
+    r[0].link = &r[5];
+    r[3].link = &r[0];
+    r[4].link = &other.Records()[1];  // not a record of this set: no index
+    CMotionRecorder recorder(set);
+    ASSERT_EQ(recorder.Open(File("g.nbm")), 0);
+    ASSERT_EQ(recorder.WriteFrame(), 0);
+    ASSERT_EQ(recorder.Close(), 0);
+
+    Expect frame;
+    frame.Id("POSN").U32(72);
+    for (int i = 0; i < 18; ++i) frame.F32(0);
+    frame.Id("FLAG").U32(6);
+    for (int i = 0; i < 6; ++i) frame.U8(0);
+    frame.Id("COLR").U32(24);
+    for (int i = 0; i < 6; ++i) frame.U32(0xFF000000u);
+    // Size before links, although its channel bit is the higher one.
+    frame.Id("PSIZ").U32(24);
+    for (int i = 0; i < 6; ++i) frame.F32(0.5f * static_cast<float>(i));
+    frame.Id("PLNK").U32(24).U32(5).U32(0xFFFFFFFFu).U32(0xFFFFFFFFu).U32(0).U32(0xFFFFFFFFu).U32(0xFFFFFFFFu);
+    Expect e;
+    e.Header(static_cast<uint32_t>(18 + 12 + frame.s.size()), 6).Id("FORM").U32(static_cast<uint32_t>(4 + frame.s.size())).Id("FRAM");
+    EXPECT_EQ(ReadAll(File("g.nbm")), e.s + frame.s);
+}
+
+TEST_F(MotionFileTest, ChannelsAreReadAtEveryFrame)
+{
+    CParticleSet set;
+    FillThree(set);
+    set.SetChannels(0);
+    CMotionRecorder recorder(set);
+    ASSERT_EQ(recorder.Open(File("g.nbm")), 0);
+    ASSERT_EQ(recorder.WriteFrame(), 0);
+    set.SetChannels(kChannelFlags);
+    ASSERT_EQ(recorder.WriteFrame(), 0);
+    ASSERT_EQ(recorder.Close(), 0);
+
+    Expect e;
+    e.Header(18 + 12 + 24, 3);
+    e.Id("FORM").U32(4).Id("FRAM");
+    e.Id("FORM").U32(16).Id("FRAM").Id("FLAG").U32(3).U8(1).U8(0).U8(1).U8(0);
+    EXPECT_EQ(ReadAll(File("g.nbm")), e.s);
+}
+
+TEST_F(MotionFileTest, FilesThatCannotBeWrittenFail)
+{
+    CParticleSet set;
+    FillThree(set);
+    CMotionRecorder missing(set);
+    EXPECT_EQ(missing.Open(File("missing/g.nbm")), kWriteFailed);
+    EXPECT_EQ(missing.WriteFrame(), kWriteFailed);
+    EXPECT_EQ(missing.Close(), kWriteFailed);
+
+    // Opening works, every write fails: found as soon as the header is out.
+    CMotionRecorder full(set);
+    EXPECT_EQ(full.Open("/dev/full"), kWriteFailed);
+    EXPECT_FALSE(full.IsOpen());
+    EXPECT_EQ(full.Close(), kWriteFailed);
+}
+
+TEST_F(MotionFileTest, AFrameOfAnotherCountIsRefused)
+{
+    CParticleSet set;
+    FillThree(set);
+    CMotionRecorder recorder(set);
+    ASSERT_EQ(recorder.Open(File("g.nbm")), 0);
+    ASSERT_EQ(recorder.WriteFrame(), 0);
+    ASSERT_TRUE(set.SetCapacity(5));  // the buffers and the header hold 3
+    EXPECT_EQ(recorder.WriteFrame(), kWriteFailed);
+    EXPECT_EQ(recorder.Close(), kWriteFailed);
+    // The frame before stays whole and the outer size is written.
+    EXPECT_EQ(ReadAll(File("g.nbm")).size(), 114u);
+    EXPECT_EQ(BigEndianAt(ReadAll(File("g.nbm")), 4), 106u);
+}
+
+// The per-group operations.
+class GroupRecordingTest : public MotionFileTest {
+protected:
+    void SetUp() override
+    {
+        MotionFileTest::SetUp();
+        group_.SetName("G");
+        group_.SetRequestedCount(3);
+        group_.Apply(0.0);
+        FillThree(group_.Particles());
+    }
+    CParticleGroup group_;
+    ReportList report_;
+};
+
+TEST_F(GroupRecordingTest, BeginRecordEndWritesTheGroupsFile)
+{
+    ASSERT_EQ(BeginGroupRecording(group_, dir_.string(), report_), 0);
+    ASSERT_NE(GroupMotionRecorder(group_), nullptr);
+    EXPECT_EQ(GroupMotionRecorder(group_)->Path(), File("G.nbm"));
+    EXPECT_EQ(RecordGroupFrame(group_, report_), 0);
+    EXPECT_EQ(EndGroupRecording(group_, report_), 0);
+    EXPECT_FALSE(group_.IsRecording());
+    EXPECT_TRUE(report_.empty());
+    EXPECT_EQ(ReadAll(File("G.nbm")).size(), 114u);
+
+    // Without a recorder there is nothing to do, and nothing fails.
+    EXPECT_EQ(RecordGroupFrame(group_, report_), 0);
+    EXPECT_EQ(EndGroupRecording(group_, report_), 0);
+
+    // A new recording rewrites the file from the start.
+    ASSERT_EQ(BeginGroupRecording(group_, dir_.string() + "/", report_), 0);
+    ASSERT_EQ(BeginGroupRecording(group_, dir_.string(), report_), 0);
+    EXPECT_EQ(EndGroupRecording(group_, report_), 0);
+    EXPECT_EQ(ReadAll(File("G.nbm")), Expect().Header(18, 3).s);
+}
+
+TEST_F(GroupRecordingTest, ACountChangeFinishesTheFile)
+{
+    ASSERT_EQ(BeginGroupRecording(group_, dir_.string(), report_), 0);
+    ASSERT_EQ(RecordGroupFrame(group_, report_), 0);
+    group_.SetRequestedCount(5);
+    group_.Apply(0.0);
+    EXPECT_FALSE(group_.IsRecording());
+    const std::string bytes = ReadAll(File("G.nbm"));
+    EXPECT_EQ(bytes.size(), 114u);
+    EXPECT_EQ(BigEndianAt(bytes, 4), 106u);
+}
+
+TEST_F(GroupRecordingTest, AFailedFrameIsReportedOnceAndEndsTheRecording)
+{
+    ASSERT_EQ(BeginGroupRecording(group_, dir_.string(), report_), 0);
+    // Loading a count reallocates without touching the recorder.
+    ASSERT_TRUE(group_.Particles().SetCapacity(4));
+    EXPECT_EQ(RecordGroupFrame(group_, report_), kWriteFailed);
+    EXPECT_FALSE(group_.IsRecording());
+    EXPECT_EQ(RecordGroupFrame(group_, report_), 0);
+    ASSERT_EQ(report_.size(), 1u);
+    EXPECT_EQ(report_[0].text, "Unable to create Nimbrel Motion (.NBM) file '" + File("G.nbm") + "'.");
+}
+
+TEST_F(GroupRecordingTest, FilesThatCannotBeCreatedAreReportedByName)
+{
+    const std::string missing = (dir_ / "missing").string();
+    EXPECT_EQ(BeginGroupRecording(group_, missing, report_), kWriteFailed);
+    fs::create_symlink("/dev/full", dir_ / "G.nbm");
+    EXPECT_EQ(BeginGroupRecording(group_, dir_.string(), report_), kWriteFailed);
+    EXPECT_FALSE(group_.IsRecording());
+    ASSERT_EQ(report_.size(), 2u);
+    EXPECT_EQ(report_[0].text, "Unable to create Nimbrel Motion (.NBM) file '" + missing + "/G.nbm'.");
+    EXPECT_EQ(report_[1].text, "Unable to create Nimbrel Motion (.NBM) file '" + File("G.nbm") + "'.");
+}
+
+TEST_F(GroupRecordingTest, NamesThatAreNotPlainFileNamesWriteNothing)
+{
+    for (const char* name : {"../G", "a/b", "a\\b", ".", ".."}) {
+        report_.clear();
+        group_.SetName(name);
+        EXPECT_EQ(BeginGroupRecording(group_, dir_.string(), report_), kWriteFailed) << name;
+        EXPECT_FALSE(group_.IsRecording());
+        ASSERT_EQ(report_.size(), 1u);
+        EXPECT_EQ(report_[0].text, "Unable to create Nimbrel Motion (.NBM) file '" + dir_.string() + "/" + name + ".nbm'.");
+    }
+    EXPECT_TRUE(fs::is_empty(dir_));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
+}

@@ -1,0 +1,270 @@
+// Particle object and mapping files: exact bytes of a small object, surface padding, the
+// shader plug-in, splitting into objects with their names and mapping values, "Create Object
+// Now" and its failures.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "particles/object_writer.h"
+#include "particles/particle_group.h"
+
+using namespace nimbrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Expect {
+    std::string s;
+    Expect& Id(const char* id) { s.append(id, 4); return *this; }
+    Expect& U32(uint32_t v)
+    {
+        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
+        return *this;
+    }
+    Expect& U16(uint32_t v) { s += static_cast<char>((v >> 8) & 0xFF); s += static_cast<char>(v & 0xFF); return *this; }
+    Expect& Text(const std::string& t) { s += t; s += '\0'; return *this; }
+    Expect& Zeros(size_t n) { s.append(n, '\0'); return *this; }
+};
+
+// The surface's four fixed sub-chunks.
+std::string SurfaceDescription()
+{
+    Expect e;
+    e.Id("COLR").U16(4).s += std::string("\xFF\xFF\0\0", 4);
+    e.Id("TRAN").U16(2).U16(0).Id("DIFF").U16(2).U16(256).Id("SPEC").U16(2).U16(0);
+    return e.s;
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t U32At(const std::string& b, size_t at)
+{
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(b.at(at + i));
+    return v;
+}
+uint32_t U16At(const std::string& b, size_t at)
+{
+    return (static_cast<unsigned char>(b.at(at)) << 8) | static_cast<unsigned char>(b.at(at + 1));
+}
+
+class ObjectFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int n = 0;
+        root_ = fs::temp_directory_path() / ("nimbrel_objects_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+        dir_ = root_ / "out";
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    std::string Base(const char* name = "A") const { return (dir_ / name).string(); }
+    std::set<std::string> Files() const
+    {
+        std::set<std::string> out;
+        for (const auto& entry : fs::directory_iterator(dir_)) out.insert(entry.path().filename().string());
+        return out;
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> out;
+        for (const ReportLine& line : report_) {
+            EXPECT_EQ(line.level, 0);
+            out.push_back(line.text);
+        }
+        return out;
+    }
+
+    fs::path root_, dir_;
+    ReportList report_;
+};
+
+}  // namespace
+
+TEST_F(ObjectFileTest, GroupAOfThreeParticles)
+{
+    CParticleGroup group;
+    group.SetName("A");
+    group.SetRequestedCount(3);
+    group.Apply(0.0);
+    group.ObjectSettings().attachPlugin = false;
+    ASSERT_EQ(CreateGroupObjects(group, dir_.string(), report_), 0);
+
+    Expect e;
+    e.Id("FORM").U32(128).Id("LWOB");
+    e.Id("PNTS").U32(36).Zeros(36);
+    e.Id("SRFS").U32(2).Text("A");
+    e.Id("POLS").U32(18).U16(1).U16(0).U16(1).U16(1).U16(1).U16(1).U16(1).U16(2).U16(1);
+    e.Id("SURF").U32(36).Text("A").s += SurfaceDescription();
+    ASSERT_EQ(e.s.size(), 136u);
+    EXPECT_EQ(ReadAll(dir_ / "A.lwo"), e.s);
+    EXPECT_EQ(Files(), std::set<std::string>{"A.lwo"});
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Created " + Base() + ".lwo", "Operation successful."}));
+}
+
+TEST_F(ObjectFileTest, EvenNamesArePaddedAndTheShaderClosesTheSurface)
+{
+    ASSERT_EQ(WriteParticleObjects(1, Base("AB"), "AB", kShaderPluginName, report_), 0);
+    Expect e;
+    e.Id("FORM").U32(0).Id("LWOB");  // size checked below
+    e.Id("PNTS").U32(12).Zeros(12);
+    e.Id("SRFS").U32(3).Text("AB").Zeros(1);
+    e.Id("POLS").U32(6).U16(1).U16(0).U16(1);
+    Expect surface;
+    surface.Text("AB").Zeros(1).s += SurfaceDescription();
+    surface.Id("SHDR").U16(8).Text("Nimbrel").Id("SDAT").U16(10).Text("NimbreEnd");
+    e.Id("SURF").U32(static_cast<uint32_t>(surface.s.size())).s += surface.s;
+    e.s.replace(4, 4, Expect().U32(static_cast<uint32_t>(e.s.size() - 8)).s);
+    EXPECT_EQ(ReadAll(dir_ / "AB.lwo"), e.s);
+
+    // A shader name of even length (odd with its zero byte) is followed by a pad byte.
+    report_.clear();
+    ASSERT_EQ(WriteParticleObjects(1, Base("B"), "B", "Shader", report_), 0);
+    const std::string b = ReadAll(dir_ / "B.lwo");
+    Expect tail;
+    tail.Id("SHDR").U16(7).Text("Shader").Zeros(1).Id("SDAT").U16(10).Text("NimbreEnd");
+    ASSERT_GE(b.size(), tail.s.size());
+    EXPECT_EQ(b.substr(b.size() - tail.s.size()), tail.s);
+}
+
+TEST_F(ObjectFileTest, SplitsIntoObjectsWithMappingFiles)
+{
+    struct Object {
+        std::string suffix;  // empty: the single object, without a mapping file
+        uint32_t count;
+        uint32_t first;
+    };
+    struct Case {
+        uint32_t n;
+        std::vector<Object> objects;
+    };
+    const Case cases[] = {
+        {65535, {{"", 65535, 0}}},
+        {65536, {{"", 65535, 0}, {"_2", 1, 65535}}},
+        {70000, {{"", 65535, 0}, {"_2", 4465, 65535}}},
+        {140000, {{"_1", 65535, 0}, {"_2", 65535, 65535}, {"_3", 8930, 131070}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        report_.clear();
+        ASSERT_EQ(WriteParticleObjects(c.n, Base(), "A", std::nullopt, report_), 0);
+
+        std::set<std::string> files;
+        std::vector<std::string> lines;
+        for (const Object& o : c.objects) {
+            const std::string object = "A" + o.suffix + ".lwo";
+            files.insert(object);
+            if (!o.suffix.empty()) {
+                const std::string mapping = "A" + o.suffix + ".nbo";
+                files.insert(mapping);
+                lines.push_back("Created " + Base() + o.suffix + ".nbo");
+
+                const std::string m = ReadAll(dir_ / mapping);
+                const size_t pad = o.count % 2;
+                ASSERT_EQ(m.size(), 12 + (8 + 4 * o.count) + (8 + o.count + pad) + (8 + 4 * o.count));
+                EXPECT_EQ(m.substr(0, 4), "FORM");
+                EXPECT_EQ(U32At(m, 4), m.size() - 8);
+                EXPECT_EQ(m.substr(8, 8), "NBOMV2PT");
+                EXPECT_EQ(U32At(m, 16), 4 * o.count);
+                const size_t vflg = 20 + 4 * o.count;
+                const size_t p2pt = vflg + 8 + o.count + pad;
+                EXPECT_EQ(m.substr(vflg, 4), "VFLG");
+                EXPECT_EQ(U32At(m, vflg + 4), o.count);
+                EXPECT_EQ(m.find_first_not_of('\0', vflg + 8), p2pt);
+                EXPECT_EQ(m.substr(p2pt, 4), "P2PT");
+                EXPECT_EQ(U32At(m, p2pt + 4), 4 * o.count);
+                for (const size_t chunk : {size_t{20}, p2pt + 8}) {
+                    EXPECT_EQ(U32At(m, chunk), o.first);
+                    EXPECT_EQ(U32At(m, chunk + 4 * (o.count - 1)), o.first + o.count - 1);
+                }
+            }
+            lines.push_back("Created " + Base() + o.suffix + ".lwo");
+
+            const std::string b = ReadAll(dir_ / object);
+            ASSERT_EQ(b.size(), 12 + (8 + 12 * o.count) + (8 + 2) + (8 + 6 * o.count) + (8 + 36));
+            EXPECT_EQ(U32At(b, 4), b.size() - 8);
+            EXPECT_EQ(b.substr(12, 4), "PNTS");
+            EXPECT_EQ(U32At(b, 16), 12 * o.count);
+            const size_t pols = 20 + 12 * o.count + 10;
+            EXPECT_EQ(b.substr(pols, 4), "POLS");
+            EXPECT_EQ(U32At(b, pols + 4), 6 * o.count);
+            // The last polygon uses the object's last point: indices count within the object.
+            EXPECT_EQ(U16At(b, pols + 8 + 6 * (o.count - 1) + 2), o.count - 1);
+        }
+        EXPECT_EQ(Files(), files);
+        EXPECT_EQ(Lines(), lines);
+    }
+}
+
+TEST_F(ObjectFileTest, MissingInputsWriteNothing)
+{
+    CParticleGroup group;
+    group.SetName("A");
+    group.SetRequestedCount(0);
+    group.Apply(0.0);
+    EXPECT_EQ(CreateGroupObjects(group, dir_.string(), report_), kWriteFailed);
+    EXPECT_EQ(WriteParticleObjects(3, "", "A", std::nullopt, report_), kWriteFailed);
+    EXPECT_EQ(WriteParticleObjects(3, Base(), "", std::nullopt, report_), kWriteFailed);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Error: Insufficient parameters.",
+                                                 "Unable to create particle object files for '" + Base() + "'.",
+                                                 "Error: Insufficient parameters.", "Error: Insufficient parameters."}));
+    EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(ObjectFileTest, FilesThatCannotBeWrittenAreReportedAndEndTheRun)
+{
+    // A missing folder: the first object's mapping file and object file both fail, and no
+    // further object is tried.
+    const std::string missing = (dir_ / "missing" / "A").string();
+    EXPECT_EQ(WriteParticleObjects(140000, missing, "A", std::nullopt, report_), kWriteFailed);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Could not create " + missing + "_1.nbo",
+                                                 "Could not create " + missing + "_1.lwo"}));
+
+    // Files that open but take no bytes: the second object's mapping file, then the single
+    // object of a group.
+    report_.clear();
+    fs::create_symlink("/dev/full", dir_ / "A_2.nbo");
+    EXPECT_EQ(WriteParticleObjects(140000, Base(), "A", std::nullopt, report_), kWriteFailed);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Created " + Base() + "_1.nbo", "Created " + Base() + "_1.lwo",
+                                                 "Could not create " + Base() + "_2.nbo",
+                                                 "Created " + Base() + "_2.lwo"}));
+    EXPECT_FALSE(fs::exists(dir_ / "A_3.lwo"));
+
+    report_.clear();
+    CParticleGroup group;
+    group.SetName("G");
+    fs::create_symlink("/dev/full", dir_ / "G.lwo");
+    EXPECT_EQ(CreateGroupObjects(group, dir_.string(), report_), kWriteFailed);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Could not create " + Base("G") + ".lwo",
+                                                 "Unable to create particle object files for '" + Base("G") + "'."}));
+}
+
+TEST_F(ObjectFileTest, NamesThatAreNotPlainFileNamesWriteNothing)
+{
+    CParticleGroup group;
+    group.SetRequestedCount(3);
+    group.Apply(0.0);
+    for (const char* name : {"../A", "a/b", "a\\b", ".", ".."}) {
+        report_.clear();
+        group.SetName(name);
+        EXPECT_EQ(CreateGroupObjects(group, dir_.string(), report_), kWriteFailed) << name;
+        EXPECT_EQ(Lines(), std::vector<std::string>{"Unable to create particle object files for '" +
+                                                    dir_.string() + "/" + name + "'."});
+    }
+    EXPECT_TRUE(fs::is_empty(dir_));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
+}
