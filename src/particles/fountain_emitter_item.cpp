@@ -1,0 +1,129 @@
+// The fountain item: applying edited values, project keys and preview registration.
+#include "particles/fountain_emitter_item.h"
+
+#include "geometry/real_format.h"
+#include "geometry/rotation.h"
+#include "project/block_stream.h"
+
+namespace nimbrel {
+
+namespace {
+
+std::string TwoReals(double a, double b)
+{
+    std::string text;
+    AppendReal(text, a);
+    text += ' ';
+    AppendReal(text, b);
+    return text;
+}
+
+// Two reals separated by blanks; false (and nothing changed) unless both are there.
+bool ReadTwoReals(const std::string& value, double& a, double& b)
+{
+    double x = 0.0, y = 0.0;
+    const char* end = nullptr;
+    if (!ParseReal(value.c_str(), x, &end) || !ParseReal(end, y)) return false;
+    a = x;
+    b = y;
+    return true;
+}
+
+}  // namespace
+
+CFountainEmitterItem::CFountainEmitterItem()
+    : arrow_(emitter_), cones_(emitter_), sphere_(emitter_.WorldMatrix())
+{
+}
+
+CFountainEmitterItem::~CFountainEmitterItem() = default;
+
+void CFountainEmitterItem::Apply(double time)
+{
+    emitter_.SetLocalRotation(QuaternionFromHPB(rotation_));
+    emitter_.Update(time);
+}
+
+int CFountainEmitterItem::RegisterDrawables(DrawList& list, const CViewOptions& options, unsigned flags)
+{
+    const bool active = (flags & kDrawActive) != 0;
+    const ViewPen* normal = &options.normalPen;
+    const ViewPen* dynamic = &options.dynamicPen;
+    const ViewPen* special = &options.specialPen;
+
+    arrow_.SetGridSpacing(&options.gridSpacing);
+    cones_.SetGridSpacing(&options.gridSpacing);
+    int count = 0;
+
+    if (active) {
+        const ViewPen* arrowPen = (flags & kDrawRotateTarget) ? special : dynamic;
+        const ViewPen* crossPen = (flags & kDrawMoveTarget) ? special : dynamic;
+        arrow_.SetPens(arrowPen, crossPen);
+        list.Insert(&arrow_, "", (flags & kDrawMoveTarget) ? kGizmoPriorityHighlighted : kGizmoPriorityActive);
+    } else {
+        arrow_.SetPens(normal, normal);
+        list.Insert(&arrow_, "", kGizmoPriorityInactive);
+    }
+    ++count;
+
+    if (active || (flags & kDrawSpreadTarget)) {
+        const bool target = (flags & kDrawSpreadTarget) != 0;
+        const ViewPen* pen = target ? special : dynamic;
+        cones_.SetPens(pen, pen);
+        list.Insert(&cones_, "", target ? kGizmoPriorityHighlighted : kGizmoPriorityActive);
+        ++count;
+    }
+
+    if (active || (flags & kDrawSizeTarget)) {
+        const bool target = (flags & kDrawSizeTarget) != 0;
+        sphere_.SetPens(target ? special : dynamic);
+        list.Insert(&sphere_, "", target ? kGizmoPriorityHighlighted : kGizmoPriorityActive);
+        ++count;
+    }
+    return count;
+}
+
+void CFountainEmitterItem::Write(BlockStream& stream)
+{
+    const RateEmitterParameters& q = emitter_.Parameters();
+    stream.WriteVector("Position", emitter_.LocalPosition());
+    stream.WriteVector("Rotation", rotation_);
+    stream.WriteVector("Size", emitter_.LocalSize());
+    stream.WriteReal("BirthRate", q.birthRate);
+    stream.WritePair("BirthSpeed", TwoReals(q.minSpeed, q.maxSpeed));
+    stream.WritePair("SpreadAngle", TwoReals(q.minSpread, q.maxSpread));
+    stream.WritePair("ShapeType", "SPHERE ");
+}
+
+int CFountainEmitterItem::Read(BlockStream& stream)
+{
+    RateEmitterParameters& q = emitter_.Parameters();
+    std::string key, value;
+    int rc;
+    while ((rc = stream.ReadPair(key, value)) == BS_OK) {
+        if (key == "Position") {
+            ReadVector(value, emitter_.EditedPosition());
+        } else if (key == "Rotation") {
+            ReadVector(value, rotation_);
+        } else if (key == "Size") {
+            ReadVector(value, emitter_.EditedSize());
+        } else if (key == "BirthRate") {
+            double rate = 0.0;
+            // The rate is never negative (the page clamps it the same way).
+            if (ReadReal(value, rate)) q.birthRate = rate > 0.0 ? rate : 0.0;
+        } else if (key == "BirthSpeed") {
+            ReadTwoReals(value, q.minSpeed, q.maxSpeed);
+        } else if (key == "SpreadAngle") {
+            ReadTwoReals(value, q.minSpread, q.maxSpread);
+        } else if (key == "ShapeType") {
+            shape_ = kShapeEllipse;
+        }
+    }
+    return rc;
+}
+
+std::vector<CSimulationActor*> CFountainEmitterItem::Actors() { return {&emitter_}; }
+
+CViewSpec* CFountainEmitterItem::ViewSource() { return &emitter_.View(); }
+
+}  // namespace nimbrel
