@@ -1,0 +1,89 @@
+// Gravity page model: binding, mouse modes and storing the page into the item.
+#include "simulation/gravity_page.h"
+
+#include "preview/manipulators.h"
+#include "simulation/controller_modes.h"
+#include "simulation/simulation_world.h"
+
+namespace nimbrel {
+
+CGravityPage::CGravityPage() : CItemPage(kTemplate)
+{
+    auto rotate = std::make_unique<CRotateManipulator>();
+    rotate->value1 = &rotation_[0];
+    rotate->value2 = &rotation_[1];
+    rotate->value3 = &rotation_[2];
+    auto strength = std::make_unique<CValueManipulator>();
+    strength->value1 = &strength_;
+    AddManipulator("Rotate", std::move(rotate));
+    AddManipulator("Strength", std::move(strength));
+    SetManipulator("Rotate");
+    SetControllerModeSteps(Manipulators(), 1.0);
+}
+
+CGravityPage::~CGravityPage() { Bind(nullptr); }
+
+std::unique_ptr<CProjectItem> CGravityPage::ConstructItem() { return std::make_unique<CGravity>(); }
+
+CGravity* CGravityPage::ActiveGravity() const { return static_cast<CGravity*>(ActiveInstance()); }
+
+void CGravityPage::Bind(CGravity* g)
+{
+    SetControllerModeSteps(Manipulators(), World() ? World()->GridSpacing() : 1.0);
+    rotation_[0].AttachValue(g ? &g->Orientation().x : nullptr);
+    rotation_[1].AttachValue(g ? &g->Orientation().y : nullptr);
+    rotation_[2].AttachValue(g ? &g->Orientation().z : nullptr);
+    strength_.AttachValue(g ? &g->Strength() : nullptr);
+    boundingRadius_.AttachValue(g ? &g->BoundingRadius() : nullptr);
+}
+
+CProjectItem* CGravityPage::SetActiveInstance(const std::string& name)
+{
+    CProjectItem* item = CItemPage::SetActiveInstance(name);
+    Bind(ActiveGravity());
+    FillFromItem();
+    return item;
+}
+
+bool CGravityPage::RemoveInstance(const std::string& name)
+{
+    if (CProjectItem* item = FindInstance(name); item && item == ActiveInstance()) SetActiveInstance("");
+    return CItemPage::RemoveInstance(name);
+}
+
+int CGravityPage::RegisterAllDrawables(const DrawContext& context)
+{
+    unsigned modeFlags = 0;
+    if (auto* mode = Manipulators().FindByObject(ActiveManipulator())) modeFlags = ControllerModeFlags(mode->name);
+    int count = 0;
+    for (auto& e : Instances()) {
+        const bool active = e.object == ActiveInstance() && context.currentPage;
+        count += e.object->RegisterDrawables(context.list, context.options, active ? (kDrawActive | modeFlags) : 0u);
+    }
+    return count;
+}
+
+void CGravityPage::FillFromItem()
+{
+    for (auto& box : rotation_) box.UpdateDisplay();
+    strength_.UpdateDisplay();
+    boundingRadius_.UpdateDisplay();
+    const CGravity* g = ActiveGravity();
+    nameText_ = g ? g->Name() : std::string();
+}
+
+bool CGravityPage::RedrawsPreview(int control)
+{
+    return control == kHeadingField || control == kPitchField || control == kBankField ||
+           control == kBoundingRadiusField;
+}
+
+void CGravityPage::LeaveField(int control)
+{
+    CGravity* g = ActiveGravity();
+    if (!g) return;
+    RenameInstance(*g, nameText_);
+    if (RedrawsPreview(control)) Notify(NM_ITEM_CHANGED);
+}
+
+}  // namespace nimbrel

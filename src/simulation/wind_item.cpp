@@ -1,0 +1,111 @@
+// Wind item: apply, the view and sphere that follow the field, drawables and project keys.
+#include "simulation/wind_item.h"
+
+#include <algorithm>
+
+#include "geometry/rotation.h"
+#include "project/block_stream.h"
+#include "project/view_options.h"
+#include "simulation/controller_drawables.h"
+
+namespace nimbrel {
+
+namespace {
+// The view's window: u and v from -1 to 1, F -1, B 1, clipped at the four side planes only,
+// as a camera's.
+constexpr unsigned kViewPlanes = kClipTop | kClipBottom | kClipRight | kClipLeft;
+}  // namespace
+
+CWind::CWind()
+    : field_(*this), window_({-1.0, -1.0, -1.0}, {1.0, 1.0, 1.0}, kViewPlanes)
+{
+    view_.window = &window_;
+    FollowField();
+}
+
+CWind::~CWind() = default;
+
+void CWind::CField::Update(double time)
+{
+    CWindField::Update(time);
+    owner_.FollowField();
+}
+
+void CWind::FollowField()
+{
+    const double r = field_.BoundingRadius();
+    view_.SetFromPositionQuaternion(field_.WorldPosition(), field_.WorldRotation(), kViewZoom);
+    sphereMatrix_ = ComposeTransform(field_.WorldPosition(), field_.WorldRotation(), {r, r, r});
+}
+
+void CWind::Apply(double time)
+{
+    field_.SetLocalPosition(position_);
+    field_.SetLocalRotation(QuaternionFromHPB(orientation_));
+    field_.Update(time);
+}
+
+int CWind::RegisterDrawables(DrawList& list, const CViewOptions& options, unsigned flags)
+{
+    const DrawStyle arrow = ControllerDrawStyle(options, flags, kDrawRotateTarget);
+    const DrawStyle cross = ControllerDrawStyle(options, flags, kDrawMoveTarget);
+    marker_.SetGridSpacing(&options.gridSpacing);
+    marker_.SetPens(arrow.pen, cross.pen);
+    list.Insert(&marker_, "", std::min(arrow.priority, cross.priority));
+    if (!(field_.BoundingRadius() > 0.0)) return 1;
+    const DrawStyle sphere = ControllerDrawStyle(options, flags, kDrawSphereTarget);
+    sphere_.SetPens(sphere.pen);
+    list.Insert(&sphere_, "", sphere.priority);
+    return 2;
+}
+
+void CWind::Write(BlockStream& stream)
+{
+    stream.WriteVector("Position", position_);
+    stream.WriteVector("Rotation", orientation_);
+    stream.WriteReal("BoundingRadius", field_.BoundingRadius());
+    stream.WriteReal("FalloffPercentage", field_.FalloffFraction());
+    stream.WriteReal("ForwardStrength", field_.ForwardStrength());
+    stream.WriteReal("InwardStrength", field_.InwardStrength());
+    stream.WriteReal("Turbulence", field_.Turbulence());
+    stream.WriteReal("SwirlStrength", field_.SwirlStrength());
+}
+
+int CWind::Read(BlockStream& stream)
+{
+    struct RealKey {
+        const char* key;
+        void (CWindField::*set)(double);
+    };
+    static constexpr RealKey kRealKeys[] = {
+        {"BoundingRadius", &CWindField::SetBoundingRadius},
+        {"FalloffPercentage", &CWindField::SetFalloffFraction},
+        {"ForwardStrength", &CWindField::SetForwardStrength},
+        {"InwardStrength", &CWindField::SetInwardStrength},
+        {"Turbulence", &CWindField::SetTurbulence},
+        {"SwirlStrength", &CWindField::SetSwirlStrength},
+    };
+    std::string key, value;
+    int rc;
+    while ((rc = stream.ReadPair(key, value)) == BS_OK) {
+        if (key == "Position") {
+            ReadVector(value, position_);
+        } else if (key == "Rotation") {
+            ReadVector(value, orientation_);
+        } else {
+            for (const RealKey& k : kRealKeys) {
+                double number = 0.0;
+                if (key == k.key) {
+                    if (ReadReal(value, number)) (field_.*k.set)(number);
+                    break;
+                }
+            }
+        }
+    }
+    return rc;
+}
+
+std::vector<CSimulationActor*> CWind::Actors() { return {&field_}; }
+
+}  // namespace nimbrel
+

@@ -1,0 +1,131 @@
+// Wind page model: range rules, binding, mouse modes and storing the page into the item.
+#include "simulation/wind_page.h"
+
+#include "preview/manipulators.h"
+#include "simulation/controller_modes.h"
+#include "simulation/simulation_world.h"
+
+namespace nimbrel {
+
+namespace {
+
+// The radius box carries rule 33: ClampMin and bit 32, which has no effect.
+constexpr int kRangeNoEffect = 32;
+
+template <typename Kind>
+std::unique_ptr<Kind> Manipulating(CUnitEditBox* a, CUnitEditBox* b = nullptr, CUnitEditBox* c = nullptr)
+{
+    auto m = std::make_unique<Kind>();
+    m->value1 = a;
+    m->value2 = b;
+    m->value3 = c;
+    return m;
+}
+
+}  // namespace
+
+CWindPage::CWindPage() : CItemPage(kTemplate)
+{
+    boundingRadius_.SetRange(CUnitEditBox::ClampMin | kRangeNoEffect, 0.0, 0.0);
+    falloff_.SetRange(CUnitEditBox::ClampMin | CUnitEditBox::ClampMax, 0.0, 1.0);
+
+    AddManipulator("Move", Manipulating<CMoveManipulator>(&position_[0], &position_[1], &position_[2]));
+    AddManipulator("Rotate", Manipulating<CRotateManipulator>(&rotation_[0], &rotation_[1], &rotation_[2]));
+    AddManipulator("Bounding Sphere", Manipulating<CValueManipulator>(&boundingRadius_));
+    AddManipulator("Strength", Manipulating<CValueManipulator>(&strength_));
+    AddManipulator("Inward Strength", Manipulating<CValueManipulator>(&inward_));
+    SetManipulator("Move");
+    SetControllerModeSteps(Manipulators(), 1.0);
+}
+
+CWindPage::~CWindPage() { Bind(nullptr); }
+
+std::unique_ptr<CProjectItem> CWindPage::ConstructItem() { return std::make_unique<CWind>(); }
+
+CWind* CWindPage::ActiveWind() const { return static_cast<CWind*>(ActiveInstance()); }
+
+void CWindPage::Bind(CWind* w)
+{
+    SetControllerModeSteps(Manipulators(), World() ? World()->GridSpacing() : 1.0);
+    CWindField* f = w ? &w->Field() : nullptr;
+    position_[0].AttachValue(w ? &w->Position().x : nullptr);
+    position_[1].AttachValue(w ? &w->Position().y : nullptr);
+    position_[2].AttachValue(w ? &w->Position().z : nullptr);
+    rotation_[0].AttachValue(w ? &w->Orientation().x : nullptr);
+    rotation_[1].AttachValue(w ? &w->Orientation().y : nullptr);
+    rotation_[2].AttachValue(w ? &w->Orientation().z : nullptr);
+    boundingRadius_.AttachValue(f ? &f->BoundingRadius() : nullptr);
+    falloff_.AttachValue(f ? &f->FalloffFraction() : nullptr);
+    strength_.AttachValue(f ? &f->ForwardStrength() : nullptr);
+    turbulence_.AttachValue(f ? &f->Turbulence() : nullptr);
+    swirl_.AttachValue(f ? &f->SwirlStrength() : nullptr);
+    inward_.AttachValue(f ? &f->InwardStrength() : nullptr);
+}
+
+CProjectItem* CWindPage::SetActiveInstance(const std::string& name)
+{
+    CProjectItem* item = CItemPage::SetActiveInstance(name);
+    Bind(ActiveWind());
+    FillFromItem();
+    return item;
+}
+
+bool CWindPage::RemoveInstance(const std::string& name)
+{
+    if (CProjectItem* item = FindInstance(name); item && item == ActiveInstance()) SetActiveInstance("");
+    return CItemPage::RemoveInstance(name);
+}
+
+int CWindPage::RegisterAllDrawables(const DrawContext& context)
+{
+    unsigned modeFlags = 0;
+    if (auto* mode = Manipulators().FindByObject(ActiveManipulator())) modeFlags = ControllerModeFlags(mode->name);
+    int count = 0;
+    for (auto& e : Instances()) {
+        // Seen from its own view the marker would sit at the centre of projection.
+        if (context.currentView && e.object->ViewSource() == context.currentView) continue;
+        const bool active = e.object == ActiveInstance() && context.currentPage;
+        count += e.object->RegisterDrawables(context.list, context.options, active ? (kDrawActive | modeFlags) : 0u);
+    }
+    return count;
+}
+
+void CWindPage::FillFromItem()
+{
+    for (auto& box : position_) box.UpdateDisplay();
+    for (auto& box : rotation_) box.UpdateDisplay();
+    boundingRadius_.UpdateDisplay();
+    falloff_.UpdateDisplay();
+    strength_.UpdateDisplay();
+    turbulence_.UpdateDisplay();
+    swirl_.UpdateDisplay();
+    inward_.UpdateDisplay();
+    const CWind* w = ActiveWind();
+    nameText_ = w ? w->Name() : std::string();
+}
+
+bool CWindPage::RedrawsPreview(int control)
+{
+    switch (control) {
+    case kBoundingRadiusField:
+    case kPositionXField:
+    case kPositionYField:
+    case kPositionZField:
+    case kHeadingField:
+    case kPitchField:
+    case kBankField:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CWindPage::LeaveField(int control)
+{
+    CWind* w = ActiveWind();
+    if (!w) return;
+    RenameInstance(*w, nameText_);
+    if (RedrawsPreview(control)) Notify(NM_ITEM_CHANGED);
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,51 @@
+// Helpers shared by the controller tests: a stand-in particle group, particles brought to
+// life by hand, and writing an item's keys to text and reading them back.
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "particles/particle_set.h"
+#include "project/block_stream.h"
+#include "project/project_item.h"
+
+namespace nimbrel::test_support {
+
+// A particle group as far as connections go: a project item with a particle set.
+class TestGroup : public CProjectItem {
+public:
+    explicit TestGroup(uint32_t capacity = 4) { set.SetCapacity(capacity); }
+    CParticleSet* GroupParticleSet() override { return &set; }
+    void DisconnectAll() override { DisconnectBothSides(); }
+    CParticleSet set;
+};
+
+// Gives record `index` birth at `birthTime` at `position` (the set's lists are not rebuilt).
+inline Particle& Bear(CParticleSet& set, uint32_t index, float birthTime, const Vector3D& position = {})
+{
+    Particle& p = set.Records()[index];
+    p.birthTime = birthTime;
+    p.deathTime = kTimeNotSet;
+    p.position = position;
+    p.previousPosition = position;
+    return p;
+}
+
+// The item's keys as written at depth 0.
+inline std::string WrittenKeys(CProjectItem& item)
+{
+    std::ostringstream out;
+    BlockStream writer(out);
+    item.Write(writer);
+    return out.str();
+}
+
+// Reads `text` into the item; returns Read's result.
+inline int ReadKeys(CProjectItem& item, const std::string& text)
+{
+    std::istringstream in(text);
+    BlockStream reader(in);
+    return item.Read(reader);
+}
+
+}  // namespace nimbrel::test_support
