@@ -1,0 +1,92 @@
+// CListBox: a list of text entries with item data, sorted (kStyleSorted) or in insertion order,
+// with a single selection or, with kStyleMultipleSel, any number of selected entries where each
+// click toggles one. The caret is the entry that has the keyboard focus inside the list. Rows
+// are kLineHeight pixels high, starting at the top index. The horizontal extent is the scrolling
+// width the owner asks for. User changes tell the parent with kNotifySelChange, double clicks
+// with kNotifyDoubleClicked; changes made by the program tell nobody.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/window.h"
+
+namespace nimbrel {
+
+// Returned by list and combo box operations that fail or find nothing.
+constexpr int kListError = -1;
+
+class CListBox : public CWnd {
+public:
+    int GetCount() const { return static_cast<int>(items_.size()); }
+    // Adds at the sorted place (case-insensitive, after equal entries) or at the end.
+    int AddString(std::string_view text);
+    // Inserts at `index` (-1: the end) without sorting.
+    int InsertString(int index, std::string_view text);
+    // Returns the number of entries left, or kListError.
+    int DeleteString(int index);
+    void ResetContent();
+    std::string GetText(int index) const;  // empty for a bad index
+    bool SetItemData(int index, std::uintptr_t data);
+    std::uintptr_t GetItemData(int index) const;  // 0 for a bad index
+    bool SetItemDataPtr(int index, void* p) { return SetItemData(index, reinterpret_cast<std::uintptr_t>(p)); }
+    void* GetItemDataPtr(int index) const { return reinterpret_cast<void*>(GetItemData(index)); }
+    // Case-insensitive search, starting after `startAfter` (-1: from the top) and wrapping.
+    int FindString(int startAfter, std::string_view prefix) const;
+    int FindStringExact(int startAfter, std::string_view text) const;
+
+    bool IsMultipleSelection() const { return HasStyle(kStyleMultipleSel); }
+    // Single selection: the selected entry or kListError; -1 clears.
+    int GetCurSel() const;
+    bool SetCurSel(int index);
+    // Selection of one entry (or of all with index -1); in a single-selection list this selects
+    // or clears the one selection.
+    bool SetSel(int index, bool select);
+    bool GetSel(int index) const;
+    int GetSelCount() const;
+    std::vector<int> GetSelItems() const;
+    int GetCaretIndex() const { return caret_; }
+    bool SetCaretIndex(int index);
+    int GetTopIndex() const { return top_; }
+    void SetTopIndex(int index);
+    // Scrolls so that the entry is among the visible rows.
+    void EnsureVisible(int index);
+    int GetItemHeight() const { return kLineHeight; }
+    // The row under a client point, or kListError.
+    int ItemFromPoint(Point p) const;
+    // The client rectangle of an entry's row (it may lie outside the visible area).
+    Rect GetItemRect(int index) const;
+    void SetHorizontalExtent(int pixels) { extent_ = pixels; }
+    int GetHorizontalExtent() const { return extent_; }
+
+    bool IsTabStop() const override { return true; }
+
+protected:
+    void OnLButtonDown(unsigned flags, Point p) override;
+    void OnLButtonDblClk(unsigned flags, Point p) override;
+    void OnKeyDown(int key) override;
+
+private:
+    struct Item {
+        std::string text;
+        std::uintptr_t data = 0;
+        bool selected = false;
+    };
+    bool Valid(int index) const { return index >= 0 && index < GetCount(); }
+    int VisibleRows() const;
+    // The user picked an entry (click or keys): caret, selection, notification.
+    void UserPick(int index, bool toggle);
+
+    std::vector<Item> items_;
+    int caret_ = 0;
+    int top_ = 0;
+    int extent_ = 0;
+};
+
+// Case-insensitive order of list entries (ASCII letters fold), shared with the combo box.
+int CompareListText(std::string_view a, std::string_view b);
+bool ListTextStartsWith(std::string_view text, std::string_view prefix);
+
+}  // namespace nimbrel

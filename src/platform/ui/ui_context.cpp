@@ -1,0 +1,357 @@
+// CUiContext: message queue, clock and timers, focus and capture, input routing, modal loops.
+#include "platform/ui/ui_context.h"
+
+#include <algorithm>
+
+#include "platform/ui/dialog.h"
+#include "platform/ui/window.h"
+
+namespace nimbrel {
+
+namespace {
+
+CDialog* DialogOf(CWnd* w)
+{
+    for (; w; w = w->GetParent())
+        if (w->IsDialog()) return static_cast<CDialog*>(w);
+    return nullptr;
+}
+
+CWnd* Descend(CWnd* w, Point screen)
+{
+    for (CWnd* c : w->GetChildren()) {
+        if (!c->IsShown() || !c->IsHitTestable()) continue;
+        if (c->ClientToScreen(c->GetClientRect()).Contains(screen)) return Descend(c, screen);
+    }
+    return w;
+}
+
+}  // namespace
+
+CUiContext::CUiContext() = default;
+
+CUiContext::~CUiContext()
+{
+    while (!topLevels_.empty()) topLevels_.back()->DestroyWindow();
+}
+
+int CUiContext::ShowMessage(std::string_view text, std::string_view caption, MessageButtons buttons)
+{
+    return prompts_->MessageBox(text, caption.empty() ? std::string_view(appTitle_) : caption, buttons);
+}
+
+int CUiContext::TextWidth(std::string_view text) const
+{
+    if (measure_) return measure_(text);
+    return static_cast<int>(text.size()) * kAverageCharWidth;
+}
+
+// ---- queued messages ----
+
+bool CUiContext::Post(CWnd& target, Msg msg, WParam w, LParam l)
+{
+    if (target.GetContext() != this) return false;
+    queue_.push_back({&target, msg, w, l});
+    return true;
+}
+
+void CUiContext::DeliverPosted()
+{
+    // Popped before dispatch, so a nested delivery (a modal loop inside a handler) never
+    // delivers a message twice.
+    while (!queue_.empty()) {
+        const Posted p = queue_.front();
+        queue_.pop_front();
+        p.target->SendMessage(p.msg, p.w, p.l);
+    }
+}
+
+// ---- clock and timers ----
+
+void CUiContext::AdvanceClock(std::uint64_t ms)
+{
+    EventScope scope(*this);
+    const std::uint64_t target = now_ + ms;
+    for (;;) {
+        Timer* next = nullptr;
+        for (Timer& t : timers_) {
+            if (t.due > target) continue;
+            if (!next || t.due < next->due || (t.due == next->due && t.order < next->order)) next = &t;
+        }
+        if (!next) break;
+        now_ = next->due;
+        next->due += next->period;
+        CWnd* wnd = next->wnd;
+        const unsigned id = next->id;
+        wnd->SendMessage(kMsgTimer, id);
+        if (depth_ == 1) DeliverPosted();
+    }
+    now_ = target;
+}
+
+bool CUiContext::SetTimer(CWnd& wnd, unsigned id, unsigned periodMs)
+{
+    if (wnd.GetContext() != this) return false;
+    const unsigned period = std::max(periodMs, 1u);
+    for (Timer& t : timers_) {
+        if (t.wnd == &wnd && t.id == id) {
+            t.period = period;
+            t.due = now_ + period;
+            return true;
+        }
+    }
+    timers_.push_back({&wnd, id, period, now_ + period, timerOrder_++});
+    return true;
+}
+
+bool CUiContext::KillTimer(CWnd& wnd, unsigned id)
+{
+    const auto it = std::find_if(timers_.begin(), timers_.end(),
+                                 [&](const Timer& t) { return t.wnd == &wnd && t.id == id; });
+    if (it == timers_.end()) return false;
+    timers_.erase(it);
+    return true;
+}
+
+unsigned CUiContext::TimerPeriod(const CWnd& wnd, unsigned id) const
+{
+    for (const Timer& t : timers_)
+        if (t.wnd == &wnd && t.id == id) return t.period;
+    return 0;
+}
+
+// ---- focus and capture ----
+
+bool CUiContext::SetFocus(CWnd* wnd)
+{
+    if (wnd == focus_) return true;
+    const auto usable = [this](CWnd* w) {
+        if (w->GetContext() != this || !w->IsWindowVisible() || !w->IsEnabledInTree()) return false;
+        const CDialog* modal = ActiveModal();
+        return !modal || w->IsSelfOrDescendantOf(modal);
+    };
+    if (wnd && !usable(wnd)) return false;
+    CWnd* old = focus_;
+    focus_ = nullptr;
+    pendingFocus_ = wnd;
+    if (old) old->SendMessage(kMsgKillFocus, reinterpret_cast<WParam>(wnd));
+    if (focus_) {
+        // The loser's handler moved the focus elsewhere; that move stands.
+        pendingFocus_ = nullptr;
+        return focus_ == wnd;
+    }
+    // The new window may have gone away or become unusable during the handler.
+    if (wnd && (pendingFocus_ != wnd || !usable(wnd))) {
+        pendingFocus_ = nullptr;
+        return false;
+    }
+    pendingFocus_ = nullptr;
+    focus_ = wnd;
+    if (wnd) wnd->SendMessage(kMsgSetFocus, reinterpret_cast<WParam>(old));
+    return true;
+}
+
+bool CUiContext::FocusByKeyboard(CWnd& wnd)
+{
+    if (!SetFocus(&wnd) || focus_ != &wnd) return false;
+    wnd.OnTabbedInto();
+    return true;
+}
+
+bool CUiContext::MoveFocus(bool forward)
+{
+    CWnd* root = focus_ ? focus_->GetTopLevel() : ActiveWindow();
+    if (!root) return false;
+    std::vector<CWnd*> stops;
+    CollectTabStops(*root, stops);
+    if (stops.empty()) return false;
+    const auto n = static_cast<long>(stops.size());
+    const auto it = std::find(stops.begin(), stops.end(), focus_);
+    long next;
+    if (it == stops.end())
+        next = forward ? 0 : n - 1;
+    else
+        next = ((it - stops.begin()) + (forward ? 1 : n - 1)) % n;
+    return FocusByKeyboard(*stops[static_cast<std::size_t>(next)]);
+}
+
+void CUiContext::SetCapture(CWnd& wnd)
+{
+    if (capture_ == &wnd || wnd.GetContext() != this) return;
+    CWnd* old = capture_;
+    capture_ = &wnd;
+    if (old) old->SendMessage(kMsgCaptureChanged, 0, reinterpret_cast<LParam>(&wnd));
+}
+
+void CUiContext::ReleaseCapture()
+{
+    CWnd* old = capture_;
+    capture_ = nullptr;
+    if (old) old->SendMessage(kMsgCaptureChanged, 0, 0);
+}
+
+// ---- input ----
+
+void CUiContext::KeyDown(int key)
+{
+    EventScope scope(*this);
+    if (key == kKeyShift) modifiers_ |= kModShift;
+    if (key == kKeyControl) modifiers_ |= kModControl;
+    if (key == kKeyAlt) modifiers_ |= kModAlt;
+    CWnd* f = focus_;
+    if (f && f->WantsKey(key)) {
+        f->SendMessage(kMsgKeyDown, key);
+        return;
+    }
+    switch (key) {
+    case kKeyTab:
+        MoveFocus(!(modifiers_ & kModShift));
+        return;
+    case kKeyReturn:
+        if (f && f->IsPushButtonLike()) {
+            f->SendMessage(kMsgClick);
+            return;
+        }
+        if (CDialog* d = DialogOf(f ? f : ActiveWindow())) d->OnEnterKey();
+        return;
+    case kKeyEscape:
+        if (CDialog* d = DialogOf(f ? f : ActiveWindow())) d->OnEscapeKey();
+        return;
+    default:
+        if (f) f->SendMessage(kMsgKeyDown, key);
+    }
+}
+
+void CUiContext::KeyUp(int key)
+{
+    EventScope scope(*this);
+    if (key == kKeyShift) modifiers_ &= ~kModShift;
+    if (key == kKeyControl) modifiers_ &= ~kModControl;
+    if (key == kKeyAlt) modifiers_ &= ~kModAlt;
+    if (focus_) focus_->SendMessage(kMsgKeyUp, key);
+}
+
+void CUiContext::Char(int ch)
+{
+    EventScope scope(*this);
+    if (focus_) focus_->SendMessage(kMsgChar, ch);
+}
+
+CWnd* CUiContext::MouseTarget(Point screen) const
+{
+    if (capture_) return capture_;
+    CWnd* w = WindowFromPoint(screen);
+    return w && w->IsEnabledInTree() ? w : nullptr;
+}
+
+void CUiContext::MouseButton(Msg message, Point screen)
+{
+    EventScope scope(*this);
+    switch (message) {
+    case kMsgLButtonDown:
+    case kMsgLButtonDblClk: buttons_ |= kMouseLeft; break;
+    case kMsgLButtonUp: buttons_ &= ~kMouseLeft; break;
+    case kMsgRButtonDown:
+    case kMsgRButtonDblClk: buttons_ |= kMouseRight; break;
+    case kMsgRButtonUp: buttons_ &= ~kMouseRight; break;
+    default: return;
+    }
+    CWnd* target = MouseTarget(screen);
+    if (!target) return;
+    const unsigned flags = buttons_ | (modifiers_ & (kModShift | kModControl));
+    target->SendMessage(message, flags, PointParam(target->ScreenToClient(screen)));
+}
+
+void CUiContext::MouseMove(Point screen)
+{
+    EventScope scope(*this);
+    CWnd* target = MouseTarget(screen);
+    if (!target) return;
+    const unsigned flags = buttons_ | (modifiers_ & (kModShift | kModControl));
+    target->SendMessage(kMsgMouseMove, flags, PointParam(target->ScreenToClient(screen)));
+}
+
+// ---- windows ----
+
+CWnd* CUiContext::WindowFromPoint(Point screen) const
+{
+    const auto hits = [screen](CWnd* top) {
+        return top->IsShown() && top->GetWindowRect().Contains(screen);
+    };
+    if (CDialog* modal = ActiveModal()) return hits(modal) ? Descend(modal, screen) : nullptr;
+    for (auto it = topLevels_.rbegin(); it != topLevels_.rend(); ++it)
+        if (hits(*it)) return Descend(*it, screen);
+    return nullptr;
+}
+
+CWnd* CUiContext::ActiveWindow() const
+{
+    if (CDialog* modal = ActiveModal()) return modal;
+    for (auto it = topLevels_.rbegin(); it != topLevels_.rend(); ++it)
+        if ((*it)->IsShown()) return *it;
+    return nullptr;
+}
+
+void CUiContext::RegisterTopLevel(CWnd& wnd) { topLevels_.push_back(&wnd); }
+
+void CUiContext::Forget(CWnd& wnd)
+{
+    CWnd* w = &wnd;
+    if (focus_ == w) focus_ = nullptr;
+    if (pendingFocus_ == w) pendingFocus_ = nullptr;
+    if (capture_ == w) capture_ = nullptr;
+    std::erase_if(timers_, [w](const Timer& t) { return t.wnd == w; });
+    std::erase_if(queue_, [w](const Posted& p) { return p.target == w; });
+    std::erase(topLevels_, w);
+    for (ModalEntry& m : modal_)
+        if (m.savedFocus == w) m.savedFocus = nullptr;
+}
+
+void CUiContext::Replace(CWnd& old, CWnd& now)
+{
+    if (focus_ == &old) focus_ = &now;
+    if (pendingFocus_ == &old) pendingFocus_ = &now;
+    if (capture_ == &old) capture_ = &now;
+    for (Timer& t : timers_)
+        if (t.wnd == &old) t.wnd = &now;
+    for (Posted& p : queue_)
+        if (p.target == &old) p.target = &now;
+    for (ModalEntry& m : modal_)
+        if (m.savedFocus == &old) m.savedFocus = &now;
+}
+
+void CUiContext::LoseInputWithin(CWnd& wnd)
+{
+    if (focus_ && focus_->IsSelfOrDescendantOf(&wnd)) SetFocus(nullptr);
+    if (capture_ && capture_->IsSelfOrDescendantOf(&wnd)) ReleaseCapture();
+}
+
+void CUiContext::PushModal(CDialog& dialog) { modal_.push_back({&dialog, focus_}); }
+
+int CUiContext::RunModalLoop(CDialog& dialog)
+{
+    for (;;) {
+        DeliverPosted();
+        if (dialog.HasEnded()) break;
+        if (!input_ || !input_->Pump()) {
+            dialog.EndDialog(kModalFailed);
+            break;
+        }
+    }
+    DeliverPosted();
+    return dialog.Result();
+}
+
+CWnd* CUiContext::PopModal(CDialog& dialog)
+{
+    for (auto it = modal_.rbegin(); it != modal_.rend(); ++it) {
+        if (it->dialog == &dialog) {
+            CWnd* saved = it->savedFocus;
+            modal_.erase(std::next(it).base());
+            return saved;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,184 @@
+// CUiContext: the run-time of the window framework. It holds what is global on a real desktop:
+// the top-level windows, the keyboard focus and the mouse capture, the queue of posted messages,
+// the clock with the window timers, the modal loops, and the services controls use (prompts,
+// cursor, text measurement, the application title). Input arrives through its KeyDown, Char,
+// Mouse... calls, from a display backend or from CUiDriver in tests; after each input event the
+// posted messages are delivered.
+//
+// The dialog manager lives here too: Tab and Shift+Tab move the focus in tab order, Enter clicks
+// the focused push button or goes to the focused control's dialog (CDialog::OnEnterKey), Escape
+// goes to that dialog's OnEscapeKey.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/cursor.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/ui_types.h"
+
+namespace nimbrel {
+
+class CWnd;
+class CDialog;
+
+// Where a modal loop gets the user's next input when it has nothing else to do.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    // Feeds one piece of input into the context; false when there is no more.
+    virtual bool Pump() = 0;
+};
+
+class CUiContext {
+public:
+    CUiContext();
+    ~CUiContext();  // destroys the windows still open
+    CUiContext(const CUiContext&) = delete;
+    CUiContext& operator=(const CUiContext&) = delete;
+
+    // ---- services ----
+    void SetPrompts(Prompts* prompts) { prompts_ = prompts ? prompts : &silentPrompts_; }
+    Prompts& GetPrompts() const { return *prompts_; }
+    void SetCursor(Cursor* cursor) { cursor_ = cursor ? cursor : &defaultCursor_; }
+    Cursor& GetCursor() const { return *cursor_; }
+    void SetAppTitle(std::string title) { appTitle_ = std::move(title); }
+    const std::string& AppTitle() const { return appTitle_; }
+    // A message box through the prompts; an empty caption is the application title.
+    int ShowMessage(std::string_view text, std::string_view caption, MessageButtons buttons);
+    Size ScreenSize() const { return screen_; }
+    void SetScreenSize(Size size) { screen_ = size; }
+    // Width and height of a window border, by which pages are inset into their frames.
+    Size BorderSize() const { return {1, 1}; }
+    // Text width in pixels; kAverageCharWidth per character until a font is set.
+    void SetTextMeasure(std::function<int(std::string_view)> measure) { measure_ = std::move(measure); }
+    int TextWidth(std::string_view text) const;
+
+    // ---- queued messages ----
+    bool Post(CWnd& target, Msg msg, WParam w, LParam l);
+    // Delivers the queued messages in order, including those posted while delivering.
+    void DeliverPosted();
+    std::size_t PostedCount() const { return queue_.size(); }
+
+    // ---- clock and timers ----
+    std::uint64_t Now() const { return now_; }
+    // Moves the clock forward; every timer tick that falls due is delivered in time order, one
+    // kMsgTimer per elapsed period, each followed by the posted messages.
+    void AdvanceClock(std::uint64_t ms);
+    // Starts a timer or restarts it with a new period (at least 1 ms).
+    bool SetTimer(CWnd& wnd, unsigned id, unsigned periodMs);
+    bool KillTimer(CWnd& wnd, unsigned id);
+    // The period of a running timer, 0 when there is none.
+    unsigned TimerPeriod(const CWnd& wnd, unsigned id) const;
+
+    // ---- focus and capture ----
+    CWnd* GetFocus() const { return focus_; }
+    // Sends kMsgKillFocus to the window that loses the focus, then kMsgSetFocus to the new one.
+    // Refused (false) for a window that is not visible and enabled or lies outside the active
+    // modal dialog. If the loser's handler moves the focus elsewhere, that move wins.
+    bool SetFocus(CWnd* wnd);
+    // Focus as by keyboard navigation: edits select their text.
+    bool FocusByKeyboard(CWnd& wnd);
+    // Tab order of the focused window's top-level window (or the active window).
+    bool MoveFocus(bool forward);
+    CWnd* GetCapture() const { return capture_; }
+    void SetCapture(CWnd& wnd);
+    void ReleaseCapture();
+
+    // ---- input ----
+    void KeyDown(int key);
+    void KeyUp(int key);
+    void Char(int ch);
+    // Shift, Control and Alt held (kModShift, kModControl, kModAlt); KeyDown and KeyUp of those
+    // keys keep it up to date.
+    unsigned Modifiers() const { return modifiers_; }
+    void SetModifiers(unsigned modifiers) { modifiers_ = modifiers; }
+    // kMsgLButtonDown ... kMsgRButtonDblClk at a screen point: to the capture window, else to
+    // the enabled window under the point.
+    void MouseButton(Msg message, Point screen);
+    void MouseMove(Point screen);
+    unsigned MouseButtonsDown() const { return buttons_; }
+
+    // ---- windows ----
+    CWnd* WindowFromPoint(Point screen) const;
+    CDialog* ActiveModal() const { return modal_.empty() ? nullptr : modal_.back().dialog; }
+    // The topmost modal dialog, else the last created visible top-level window.
+    CWnd* ActiveWindow() const;
+    const std::vector<CWnd*>& TopLevels() const { return topLevels_; }
+    void SetInputSource(InputSource* source) { input_ = source; }
+    InputSource* GetInputSource() const { return input_; }
+
+    // ---- used by CWnd and CDialog ----
+    void RegisterTopLevel(CWnd& wnd);
+    void Forget(CWnd& wnd);                 // the window is being destroyed
+    void Replace(CWnd& old, CWnd& now);     // a control object took over a template control
+    void LoseInputWithin(CWnd& wnd);        // the window was disabled or hidden
+    void PushModal(CDialog& dialog);        // remembers the focus
+    int RunModalLoop(CDialog& dialog);      // until EndDialog, or kModalFailed without input
+    CWnd* PopModal(CDialog& dialog);        // returns the remembered focus, if still alive
+
+private:
+    struct Posted {
+        CWnd* target;
+        Msg msg;
+        WParam w;
+        LParam l;
+    };
+    struct Timer {
+        CWnd* wnd;
+        unsigned id;
+        unsigned period;
+        std::uint64_t due;
+        std::uint64_t order;
+    };
+    struct ModalEntry {
+        CDialog* dialog;
+        CWnd* savedFocus;
+    };
+    // Delivers the posted messages when the outermost input event ends.
+    class EventScope {
+    public:
+        explicit EventScope(CUiContext& ctx) : ctx_(ctx) { ++ctx_.depth_; }
+        ~EventScope()
+        {
+            if (--ctx_.depth_ == 0) ctx_.DeliverPosted();
+        }
+        EventScope(const EventScope&) = delete;
+        EventScope& operator=(const EventScope&) = delete;
+
+    private:
+        CUiContext& ctx_;
+    };
+
+    CWnd* MouseTarget(Point screen) const;
+
+    SilentPrompts silentPrompts_;
+    Prompts* prompts_ = &silentPrompts_;
+    VirtualCursor defaultCursor_;
+    Cursor* cursor_ = &defaultCursor_;
+    std::string appTitle_ = "Nimbrel Create";
+    Size screen_{1280, 1024};
+    std::function<int(std::string_view)> measure_;
+
+    std::deque<Posted> queue_;
+    std::uint64_t now_ = 0;
+    std::uint64_t timerOrder_ = 0;
+    std::vector<Timer> timers_;
+    CWnd* focus_ = nullptr;
+    CWnd* pendingFocus_ = nullptr;  // the window SetFocus is moving to, cleared if it goes away
+    CWnd* capture_ = nullptr;
+    unsigned modifiers_ = 0;
+    unsigned buttons_ = 0;
+    int depth_ = 0;
+    std::vector<CWnd*> topLevels_;
+    std::vector<ModalEntry> modal_;
+    InputSource* input_ = nullptr;
+};
+
+}  // namespace nimbrel
