@@ -15,16 +15,6 @@ namespace {
 
 constexpr double kFullTurn = 2.0 * std::numbers::pi;
 
-template <typename Kind>
-std::unique_ptr<CManipulator> MakeManipulator(CUnitEditBox* a, CUnitEditBox* b = nullptr, CUnitEditBox* c = nullptr)
-{
-    auto m = std::make_unique<Kind>();
-    m->value1 = a;
-    m->value2 = b;
-    m->value3 = c;
-    return m;
-}
-
 }  // namespace
 
 CFountainPage::CFountainPage(const CViewOptions* options) : CItemPage(kFountainPageTemplate), options_(options)

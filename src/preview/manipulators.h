@@ -3,6 +3,8 @@
 // the view that the preview renders, which move drags are relative to.
 #pragma once
 
+#include <memory>
+
 #include "preview/manipulator.h"
 
 namespace nimbrel {
@@ -51,5 +53,16 @@ class CStretchManipulator : public CManipulator {
 public:
     void Drag(int buttons, int dx, int dy) override;
 };
+
+// A manipulator of the given kind changing up to three boxes, for a page to own.
+template <typename Kind>
+std::unique_ptr<Kind> MakeManipulator(CUnitEditBox* a, CUnitEditBox* b = nullptr, CUnitEditBox* c = nullptr)
+{
+    auto m = std::make_unique<Kind>();
+    m->value1 = a;
+    m->value2 = b;
+    m->value3 = c;
+    return m;
+}
 
 }  // namespace nimbrel

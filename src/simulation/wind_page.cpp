@@ -12,16 +12,6 @@ namespace {
 // The radius box carries rule 33: ClampMin and bit 32, which has no effect.
 constexpr int kRangeNoEffect = 32;
 
-template <typename Kind>
-std::unique_ptr<Kind> Manipulating(CUnitEditBox* a, CUnitEditBox* b = nullptr, CUnitEditBox* c = nullptr)
-{
-    auto m = std::make_unique<Kind>();
-    m->value1 = a;
-    m->value2 = b;
-    m->value3 = c;
-    return m;
-}
-
 }  // namespace
 
 CWindPage::CWindPage() : CItemPage(kTemplate)
@@ -29,11 +19,11 @@ CWindPage::CWindPage() : CItemPage(kTemplate)
     boundingRadius_.SetRange(CUnitEditBox::ClampMin | kRangeNoEffect, 0.0, 0.0);
     falloff_.SetRange(CUnitEditBox::ClampMin | CUnitEditBox::ClampMax, 0.0, 1.0);
 
-    AddManipulator("Move", Manipulating<CMoveManipulator>(&position_[0], &position_[1], &position_[2]));
-    AddManipulator("Rotate", Manipulating<CRotateManipulator>(&rotation_[0], &rotation_[1], &rotation_[2]));
-    AddManipulator("Bounding Sphere", Manipulating<CValueManipulator>(&boundingRadius_));
-    AddManipulator("Strength", Manipulating<CValueManipulator>(&strength_));
-    AddManipulator("Inward Strength", Manipulating<CValueManipulator>(&inward_));
+    AddManipulator("Move", MakeManipulator<CMoveManipulator>(&position_[0], &position_[1], &position_[2]));
+    AddManipulator("Rotate", MakeManipulator<CRotateManipulator>(&rotation_[0], &rotation_[1], &rotation_[2]));
+    AddManipulator("Bounding Sphere", MakeManipulator<CValueManipulator>(&boundingRadius_));
+    AddManipulator("Strength", MakeManipulator<CValueManipulator>(&strength_));
+    AddManipulator("Inward Strength", MakeManipulator<CValueManipulator>(&inward_));
     SetManipulator("Move");
     SetControllerModeSteps(Manipulators(), 1.0);
 }

@@ -3,10 +3,8 @@
 // while stepping, and a random sequence that goes on across a time reset.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <numbers>
 #include <vector>
@@ -18,46 +16,8 @@
 #include "particles/unit_random.h"
 #include "simulation/simulation_world.h"
 
-// Counting replacement of the global allocation functions for the whole test_particles
-// program. It counts only while a test switches counting on; other tests of this program can
-// use it through the two functions below.
-namespace {
-std::atomic<bool> g_countAllocations{false};
-std::atomic<long> g_allocations{0};
-
-void* CountedAllocate(std::size_t size) noexcept
-{
-    if (g_countAllocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
-// Out of line so that the compiler does not see free() meet a pointer from operator new.
-[[gnu::noinline]] void CountedFree(void* p) noexcept { std::free(p); }
-}  // namespace
-
-namespace nimbrel::test {
-void CountAllocations(bool on) { g_countAllocations.store(on); }
-long AllocationCount() { return g_allocations.load(); }
-}  // namespace nimbrel::test
-
-void* operator new(std::size_t size)
-{
-    if (void* p = CountedAllocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    if (void* p = CountedAllocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
-void operator delete(void* p) noexcept { CountedFree(p); }
-void operator delete[](void* p) noexcept { CountedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
+#define NIMBREL_DEFINE_ALLOCATION_COUNTER
+#include "support/allocation_counter.h"
 
 using namespace nimbrel;
 

@@ -2,8 +2,6 @@
 // frame advance allocates nothing.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -13,41 +11,8 @@
 #include "simulation/integrator.h"
 #include "simulation/simulation_world.h"
 
-// Counting replacement of the global allocation functions for the whole test program. It
-// counts only while a test switches counting on, so every other test sees the plain
-// allocator.
-namespace {
-std::atomic<bool> g_countAllocations{false};
-std::atomic<long> g_allocations{0};
-
-void* CountedAllocate(std::size_t size) noexcept
-{
-    if (g_countAllocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
-// Out of line so that the compiler does not see free() meet a pointer from operator new.
-[[gnu::noinline]] void CountedFree(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = CountedAllocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    if (void* p = CountedAllocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
-void operator delete(void* p) noexcept { CountedFree(p); }
-void operator delete[](void* p) noexcept { CountedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
+#define NIMBREL_DEFINE_ALLOCATION_COUNTER
+#include "support/allocation_counter.h"
 
 using namespace nimbrel;
 
@@ -432,22 +397,22 @@ TEST(SimulationWorld, AdvanceAndSetTimeAllocateNothing)
     world.AddActor(force);
     world.SetSubsteps(4);
 
-    g_allocations = 0;
-    g_countAllocations = true;
+    const long before = test::AllocationCount();
+    test::CountAllocations(true);
     world.SetTime(0.0);
     for (int frame = 0; frame < 20; ++frame) world.Advance(1.0 / 30.0);
     world.SetTime(0.0);
     world.Advance(1.0 / 30.0);
-    g_countAllocations = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    test::CountAllocations(false);
+    EXPECT_EQ(test::AllocationCount(), before);
     EXPECT_GT(emitter.births, 0);
 
     // The counter does see allocations, so the zero above means something.
-    g_countAllocations = true;
+    test::CountAllocations(true);
     auto* probe = new std::vector<int>(3);
-    g_countAllocations = false;
+    test::CountAllocations(false);
     delete probe;
-    EXPECT_GE(g_allocations.load(), 1);
+    EXPECT_GT(test::AllocationCount(), before);
 }
 
 TEST(PositionedActor, WithoutParentWorldPlacementIsLocal)
