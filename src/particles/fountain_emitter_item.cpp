@@ -59,10 +59,10 @@ int CFountainEmitterItem::RegisterDrawables(DrawList& list, const CViewOptions& 
         const ViewPen* arrowPen = (flags & kDrawRotateTarget) ? special : dynamic;
         const ViewPen* crossPen = (flags & kDrawMoveTarget) ? special : dynamic;
         arrow_.SetPens(arrowPen, crossPen);
-        list.Insert(&arrow_, "", (flags & kDrawMoveTarget) ? kGizmoPriorityHighlighted : kGizmoPriorityActive);
+        list.Insert(&arrow_, "", (flags & kDrawMoveTarget) ? kDrawPriorityHighlighted : kDrawPriorityActive);
     } else {
         arrow_.SetPens(normal, normal);
-        list.Insert(&arrow_, "", kGizmoPriorityInactive);
+        list.Insert(&arrow_, "", kDrawPriorityInactive);
     }
     ++count;
 
@@ -70,14 +70,14 @@ int CFountainEmitterItem::RegisterDrawables(DrawList& list, const CViewOptions& 
         const bool target = (flags & kDrawSpreadTarget) != 0;
         const ViewPen* pen = target ? special : dynamic;
         cones_.SetPens(pen, pen);
-        list.Insert(&cones_, "", target ? kGizmoPriorityHighlighted : kGizmoPriorityActive);
+        list.Insert(&cones_, "", target ? kDrawPriorityHighlighted : kDrawPriorityActive);
         ++count;
     }
 
     if (active || (flags & kDrawSizeTarget)) {
         const bool target = (flags & kDrawSizeTarget) != 0;
         sphere_.SetPens(target ? special : dynamic);
-        list.Insert(&sphere_, "", target ? kGizmoPriorityHighlighted : kGizmoPriorityActive);
+        list.Insert(&sphere_, "", target ? kDrawPriorityHighlighted : kDrawPriorityActive);
         ++count;
     }
     return count;

@@ -13,19 +13,6 @@
 
 namespace nimbrel {
 
-// Flags of the fountain's RegisterDrawables beyond kDrawActive: the page's mouse target.
-enum FountainDrawFlag : unsigned {
-    kDrawMoveTarget = 2,
-    kDrawRotateTarget = 4,
-    kDrawSpreadTarget = 8,
-    kDrawSizeTarget = 16,  // "Size" or "Stretch"
-};
-
-// Draw-list priorities of gizmos: highlighted parts are drawn last, over the others.
-inline constexpr int kGizmoPriorityHighlighted = 0;
-inline constexpr int kGizmoPriorityActive = 5;
-inline constexpr int kGizmoPriorityInactive = 10;
-
 class CFountainEmitterItem : public CControllerItem {
 public:
     enum ShapeType : int { kShapeEllipse = 0 };

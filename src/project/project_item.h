@@ -20,8 +20,20 @@ class CParticleSet;
 
 using DrawList = CNamedList<CDrawable>;
 
-// Flags of RegisterDrawables.
-inline constexpr unsigned kDrawActive = 1;  // the item is the active instance of the page shown
+// Flags of RegisterDrawables: whether the item is the active instance of the page shown, and
+// which part of it the page's mouse target changes (drawn in the special pen, last).
+inline constexpr unsigned kDrawActive = 1;
+inline constexpr unsigned kDrawMoveTarget = 2;    // "Move": the position cross
+inline constexpr unsigned kDrawRotateTarget = 4;  // "Rotate": the direction arrow
+inline constexpr unsigned kDrawSpreadTarget = 8;  // fountain "Min/Max Spread": the cones
+inline constexpr unsigned kDrawSphereTarget = 8;  // wind "Bounding Sphere": the sphere
+inline constexpr unsigned kDrawSizeTarget = 16;   // "Size" or "Stretch": the shape
+
+// Draw-list priorities of item drawables: highlighted parts last (over the rest), inactive
+// items first.
+inline constexpr int kDrawPriorityHighlighted = 0;
+inline constexpr int kDrawPriorityActive = 5;
+inline constexpr int kDrawPriorityInactive = 10;
 
 // The program-wide item number counter: starts at 0 when the library loads, never reset.
 uint32_t NextItemNumber();

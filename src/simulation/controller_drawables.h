@@ -3,20 +3,10 @@
 // of each part.
 #pragma once
 
+#include "project/project_item.h"
 #include "project/view_options.h"
 
 namespace nimbrel {
-
-// Flags a controller page passes to RegisterDrawables beside kDrawActive: the part of the
-// active instance that the chosen mouse mode changes is drawn in the special pen, last.
-inline constexpr unsigned kDrawMoveTarget = 2;    // "Move": the cross
-inline constexpr unsigned kDrawRotateTarget = 4;  // "Rotate": the arrow
-inline constexpr unsigned kDrawSphereTarget = 8;  // "Bounding Sphere": the sphere
-
-// Draw-list priorities: highlighted parts last (over the rest), inactive items first.
-inline constexpr int kDrawPriorityHighlighted = 0;
-inline constexpr int kDrawPriorityActive = 5;
-inline constexpr int kDrawPriorityInactive = 10;
 
 struct DrawStyle {
     const ViewPen* pen = nullptr;  // one of the options' pens

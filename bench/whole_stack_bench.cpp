@@ -1,0 +1,138 @@
+// Cost of a frame advance with the whole controller stack on one group (fountain, gravity,
+// turbulent wind, a collision box as a floor that the particles keep hitting, death by age,
+// the shader with collision shading), beside the world with only the integrator. Both report
+// nanoseconds per particle and substep.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "particles/fountain_emitter_item.h"
+#include "particles/particle_group.h"
+#include "particles/unit_random.h"
+#include "simulation/collision_item.h"
+#include "simulation/death_wish_item.h"
+#include "simulation/gravity_item.h"
+#include "simulation/particle_shader_item.h"
+#include "simulation/simulation_world.h"
+#include "simulation/wind_item.h"
+
+using namespace nimbrel;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 30.0;
+constexpr uint32_t kSubsteps = 4;
+
+using Clock = std::chrono::steady_clock;
+
+// Every record alive, spread over a square above the floor, moving.
+void FillAlive(CParticleSet& set)
+{
+    Particle* r = set.Records();
+    for (uint32_t i = 0; i < set.Capacity(); ++i) {
+        r[i].birthTime = 0.0f;
+        r[i].position = {UnitRandom() * 20.0 - 10.0, UnitRandom() * 2.0, UnitRandom() * 20.0 - 10.0};
+        r[i].previousPosition = r[i].position;
+        r[i].velocity = {UnitRandom() - 0.5, UnitRandom() * 2.0 - 1.0, UnitRandom() - 0.5};
+    }
+    set.RebuildLists();
+}
+
+// Wall time of the timed loop / (particles × substeps × iterations), in nanoseconds.
+void ReportPerParticleSubstep(benchmark::State& state, uint32_t particles, Clock::duration elapsed)
+{
+    const double work = static_cast<double>(particles) * kSubsteps * static_cast<double>(state.iterations());
+    const double ns = std::chrono::duration<double, std::nano>(elapsed).count();
+    state.counters["ns_per_particle_substep"] = work > 0 ? ns / work : 0.0;
+}
+
+void BM_WholeStackAdvance(benchmark::State& state)
+{
+    const auto n = static_cast<uint32_t>(state.range(0));
+    SetUnitRandomSeed(1);
+    CSimulationWorld world;
+    world.SetSubsteps(kSubsteps);
+    CParticleGroup group;
+    group.SetRequestedCount(n);
+    group.Apply(0.0);
+    if (group.Particles().Capacity() != n) {
+        state.SkipWithError("allocation failed");
+        return;
+    }
+    world.AddSet(group.Particles());
+
+    CFountainEmitterItem fountain;
+    fountain.Rotation() = {0.0, -std::numbers::pi / 2, 0.0};
+    CGravity gravity;
+    CWind wind;
+    wind.SetOrientation({std::numbers::pi / 2, 0.0, 0.0});
+    wind.Field().SetForwardStrength(0.5);
+    wind.Field().SetTurbulence(2.0);
+    CCollisionDetection floor;
+    floor.SetPosition({0.0, -1.0, 0.0});
+    floor.SetSize({100.0, 1.0, 100.0});  // top face at y = 0
+    floor.Box().SetAvoidTime(0.05);
+    CDeathWish death;
+    death.Actor().SetDeathValue(1e9);  // tested every substep, never met: the count stays
+    CParticleShader shader;
+    shader.Path().Insert(2.0, PackColour(0, 0, 255, 128));
+    shader.Path().RecomputeSegments();
+
+    std::vector<CProjectItem*> items{&fountain, &gravity, &wind, &floor, &death, &shader};
+    for (CProjectItem* item : items) {
+        group.Connect(*item, true);
+        item->Connect(group, true);
+        for (CSimulationActor* actor : item->Actors()) world.AddActor(*actor);
+        item->Apply(0.0);
+    }
+    world.SetTime(0.0);
+    FillAlive(group.Particles());
+    // Let the particles reach the floor, so the timed frames include resting contacts.
+    for (int frame = 0; frame < 30; ++frame) world.Advance(kFrame);
+
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        world.Advance(kFrame);
+        benchmark::DoNotOptimize(group.Particles().Records());
+        benchmark::ClobberMemory();
+    }
+    const Clock::duration elapsed = Clock::now() - start;
+    if (group.Particles().AliveList().count != n) state.SkipWithError("particles left the alive list");
+    ReportPerParticleSubstep(state, n, elapsed);
+    for (CProjectItem* item : items) item->DisconnectAll();
+}
+
+void BM_IntegratorOnlyAdvance(benchmark::State& state)
+{
+    const auto n = static_cast<uint32_t>(state.range(0));
+    SetUnitRandomSeed(1);
+    CParticleSet set;
+    if (!set.SetCapacity(n)) {
+        state.SkipWithError("allocation failed");
+        return;
+    }
+    CSimulationWorld world;
+    world.AddSet(set);
+    world.SetSubsteps(kSubsteps);
+    world.SetTime(0.0);
+    FillAlive(set);
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        world.Advance(kFrame);
+        benchmark::DoNotOptimize(set.Records());
+        benchmark::ClobberMemory();
+    }
+    const Clock::duration elapsed = Clock::now() - start;
+    if (set.AliveList().count != n) state.SkipWithError("particles left the alive list");
+    ReportPerParticleSubstep(state, n, elapsed);
+}
+
+}  // namespace
+
+BENCHMARK(BM_IntegratorOnlyAdvance)->Arg(100'000)->Arg(1'000'000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeStackAdvance)->Arg(100'000)->Arg(1'000'000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,188 @@
+// Collision actors: shape tests, the shape's update, the response to a hit, and the box's
+// per-particle collision and avoidance.
+#include "simulation/collision.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "particles/particle_set.h"
+
+namespace nimbrel {
+
+namespace {
+
+constexpr double kEps = kCollisionEpsilon;
+
+double Component(const Vector3D& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+bool StrictlyInsideCube(const Vector3D& p)
+{
+    constexpr double hi = 1.0 - kEps, lo = -1.0 + kEps;
+    return p.x < hi && p.x > lo && p.y < hi && p.y > lo && p.z < hi && p.z > lo;
+}
+
+// The faces in the order they are tried: axis and outward sign.
+struct Face {
+    int axis;
+    double sign;
+    Vector3D normal;
+};
+constexpr Face kFaces[] = {
+    {1, 1.0, {0, 1, 0}},  {1, -1.0, {0, -1, 0}}, {0, 1.0, {1, 0, 0}},
+    {0, -1.0, {-1, 0, 0}}, {2, 1.0, {0, 0, 1}},  {2, -1.0, {0, 0, -1}},
+};
+
+double Determinant3(const Matrix4D& m)
+{
+    const auto& a = m.m;
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+}
+
+}  // namespace
+
+bool CSphereTest::Test(const Vector3D& end, const Vector3D&, HitRecord* hit) const
+{
+    const double length = Length(end);
+    if (!(length - radius_ <= 0.0)) return false;
+    if (hit) {
+        hit->normal = length == 0.0 ? Vector3D() : end / length;
+        hit->point = hit->normal * radius_;
+        hit->fraction = 0.0;
+    }
+    return true;
+}
+
+CBoxTest::CBoxTest() : CSphereTest(std::numbers::sqrt3) {}
+
+bool CBoxTest::Test(const Vector3D& end, const Vector3D& start, HitRecord* hit) const
+{
+    if (!Contains(end)) return false;
+    if (!hit) return true;
+
+    const Vector3D d = start - end;
+    if (Length(d) <= kEps) return false;
+    const bool startInside = StrictlyInsideCube(start);
+
+    const Face* chosen = nullptr;
+    double best = 0.0;
+    for (const Face& f : kFaces) {
+        const double a = Component(d, f.axis);
+        if (a == 0.0) continue;
+        const double e = Component(end, f.axis);
+        // t runs from the end (0) back towards the start (1).
+        const double t = f.sign > 0.0 ? (1.0 - e) / a : -(1.0 + e) / a;
+        if (startInside) {
+            if (!chosen || std::fabs(t) < std::fabs(best)) {
+                chosen = &f;
+                best = t;
+            }
+        } else if (t > -kEps && (!chosen || t < best)) {
+            chosen = &f;
+            best = t;
+        }
+    }
+    if (!chosen) return false;
+    hit->normal = chosen->normal;
+    hit->point = end + d * best;
+    hit->fraction = startInside ? std::fmax(best, 0.0) : best;
+    return true;
+}
+
+int8_t CCollisionShape::Priority() const { return kCollisionPriority; }
+
+void CCollisionShape::Update(double time)
+{
+    dt_ = time - Time();
+    CPositionedActor::Update(time);
+    // A box with no volume collides with nothing. The volume is the determinant of the
+    // world matrix, so a box turned by a right angle keeps colliding; a matrix that cannot
+    // be decided (not a number) counts as flat as well.
+    const Matrix4D& m = WorldMatrix();
+    flat_ = !(std::fabs(Determinant3(m)) >= kEps) || !Inverse(m, inverse_);
+    if (flat_) inverse_ = Matrix4D::Identity();
+}
+
+void CCollisionShape::Reset(double time)
+{
+    Update(time);
+    dt_ = 0.0;
+}
+
+void CCollisionShape::Mark(Particle& p) const
+{
+    if (markEveryCollision_ || p.collisionTime == kTimeNotSet) {
+        p.collisionTime = static_cast<float>(Time());
+        p.collisionColour = collisionColour_;
+    }
+}
+
+void CCollisionShape::Respond(Particle& p, const HitRecord& h) const
+{
+    p.position = h.point;
+    const Vector3D& n = h.normal;
+    // Velocity of the surface point, and the particle's velocity relative to it.
+    const Vector3D w = WorldVelocity() + Cross(WorldAngularVelocity(), h.point - WorldPosition());
+    const Vector3D u = p.velocity - w;
+    const double vn = Dot(u, n);
+
+    if (vn < kEps) {
+        Vector3D tangential;
+        if (roughness_ > 0.0) {
+            const Vector3D ut = u - n * vn;
+            const double slide = Length(ut);
+            if (slide > kEps) {
+                if (-(roughness_ * vn) >= slide) {
+                    tangential = -ut;  // the friction stops the sliding
+                } else {
+                    Vector3D a = Cross(n, {1.0, 0.0, 0.0});
+                    if (Length(a) < kEps) a = Cross(n, {0.0, 0.0, 1.0});
+                    Normalize(a);
+                    Vector3D b = Cross(n, a);
+                    Normalize(b);
+                    const Vector3D dir = ut / slide;
+                    const double push = roughness_ * vn;
+                    tangential = a * (Dot(dir, a) * push) + b * (Dot(dir, b) * push);
+                }
+            }
+        }
+        p.velocity = p.velocity + (tangential - n * vn) * ((elasticity_ - stickiness_) + 1.0);
+        const double vn2 = Dot(p.velocity - w, n);
+        if (vn2 >= -kEps)
+            p.position = h.point + p.velocity * (h.fraction * dt_);  // the rest of the step
+        else
+            p.velocity = w;  // sticks to the surface at the hit point
+    }
+    Mark(p);
+}
+
+void CCollisionBox::ApplyToSet(CParticleSet& set)
+{
+    if (IsFlat()) return;
+    for (Particle& p : set.AliveList()) ApplyToParticle(p);
+    for (Particle& p : set.DyingList()) ApplyToParticle(p);
+}
+
+void CCollisionBox::ApplyToParticle(Particle& p)
+{
+    if (IsFlat()) return;
+    const Matrix4D& inverse = InverseMatrix();
+    const Vector3D cur = TransformPoint(p.position, inverse);
+    HitRecord hit;
+    // The start of the move is only needed for a move that ended inside.
+    if (box_.Contains(cur) && box_.Test(cur, TransformPoint(p.previousPosition, inverse), &hit)) {
+        hit.normal = RotateByQuaternion(hit.normal, WorldRotation());
+        hit.point = TransformPoint(hit.point, WorldMatrix());
+        Respond(p, hit);
+    }
+
+    if (AvoidTime() > kEps && Length(p.velocity) > kEps) {
+        const Vector3D ahead = TransformPoint(p.position + p.velocity * AvoidTime(), inverse);
+        if (box_.Contains(ahead) && box_.Test(ahead, cur, &hit)) {
+            const Vector3D n = RotateByQuaternion(hit.normal, WorldRotation());
+            p.acceleration += n * (-Dot(p.velocity, n) * (1.0 - hit.fraction) * AvoidStrength());
+        }
+    }
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,154 @@
+// Collision detection actors: CCollisionShape (a positioned actor with the response
+// parameters: elasticity, roughness, stickiness, avoidance, marking) and CCollisionBox, the
+// box from -1 to 1 on every axis of its own space, scaled by the actor's size. Each substep
+// a particle whose move ended inside the box is put back on the surface with a new velocity
+// relative to the moving surface, and marked with the collision time and colour; with a
+// look-ahead time, particles heading for the box are also steered away from it. Also the
+// shape tests (sphere, box) with their hit record.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/matrix4d.h"
+#include "geometry/vector3d.h"
+#include "simulation/positioned_actor.h"
+
+namespace nimbrel {
+
+inline constexpr int8_t kCollisionPriority = 40;
+// Tolerance of the geometric tests and of the response.
+inline constexpr double kCollisionEpsilon = 1e-10;
+// The default collision colour, (255 0 0 0).
+inline constexpr uint32_t kDefaultCollisionColour = 255u;
+
+// Where a move met a shape (box space until the caller turns it into world space).
+struct HitRecord {
+    Vector3D point;
+    Vector3D normal;        // unit length, out of the shape
+    double fraction = 0.0;  // share of the move from its end back to the hit point
+};
+
+// Is a point in or on a sphere around the origin.
+class CSphereTest {
+public:
+    explicit CSphereTest(double radius) : radius_(radius) {}
+    virtual ~CSphereTest() = default;
+
+    // True when |end| <= radius. With a hit record: normal = end / |end| (zero for the
+    // origin), point = normal × radius, fraction 0. `start` is not used.
+    virtual bool Test(const Vector3D& end, const Vector3D& start, HitRecord* hit) const;
+
+    double Radius() const { return radius_; }
+
+protected:
+    // |end| <= radius, without a square root.
+    bool InSphere(const Vector3D& end) const { return Dot(end, end) <= radius_ * radius_; }
+
+private:
+    double radius_;
+};
+
+// The cube from -1 to 1, with its bounding sphere (radius sqrt 3) as a quick test.
+class CBoxTest final : public CSphereTest {
+public:
+    CBoxTest();
+
+    // True when the move from `start` to `end` ended strictly inside the cube (a coordinate of
+    // exactly 1 - epsilon still counts as inside; one on a face does not). With a hit record
+    // it also needs a face to put the particle back on: the face through which the move
+    // entered (smallest parameter above -epsilon), or, when `start` was already strictly
+    // inside, the face nearest along the move (smallest |parameter|, fraction at least 0).
+    // The faces are tried in the order +y, -y, +x, -x, +z, -z; a later one replaces the
+    // chosen one only when strictly nearer. A move shorter than epsilon has no face.
+    bool Test(const Vector3D& end, const Vector3D& start, HitRecord* hit) const override;
+
+    // Whether a move ending at `end` counts as ending inside (Test without a hit record).
+    bool Contains(const Vector3D& end) const
+    {
+        // The bounding sphere also turns away coordinates that are not numbers.
+        constexpr double hi = 1.0 - kCollisionEpsilon, lo = -1.0 + kCollisionEpsilon;
+        return InSphere(end) && !(end.x > hi || end.x < lo || end.y > hi || end.y < lo || end.z > hi || end.z < lo);
+    }
+};
+
+class CCollisionShape : public CPositionedActor {
+public:
+    int8_t Priority() const override;
+    // dt := time - time of the previous update; the placement at `time`; then the flat state
+    // and the inverse of the world matrix.
+    void Update(double time) override;
+    // Update(time), then dt := 0, so a response right after a reset does not move a particle
+    // beyond its hit point.
+    void Reset(double time) override;
+
+    // Bounce of the normal velocity (0 none, 1 full).
+    double Elasticity() const { return elasticity_; }
+    double& Elasticity() { return elasticity_; }
+    void SetElasticity(double v) { elasticity_ = v; }
+    // Friction on the tangential velocity; 0 or below is none.
+    double Roughness() const { return roughness_; }
+    double& Roughness() { return roughness_; }
+    void SetRoughness(double v) { roughness_ = v; }
+    // Reduces the bounce factor; when the particle would still move into the surface it
+    // sticks to it.
+    double Stickiness() const { return stickiness_; }
+    double& Stickiness() { return stickiness_; }
+    void SetStickiness(double v) { stickiness_ = v; }
+    // Look-ahead time of the avoidance, seconds; avoidance is off up to 1e-10.
+    double AvoidTime() const { return avoidTime_; }
+    double& AvoidTime() { return avoidTime_; }
+    void SetAvoidTime(double v) { avoidTime_ = v; }
+    // Gain of the avoiding acceleration.
+    double AvoidStrength() const { return avoidStrength_; }
+    double& AvoidStrength() { return avoidStrength_; }
+    void SetAvoidStrength(double v) { avoidStrength_ = v; }
+    // "Color Every Collision": every collision marks the particle, not only its first.
+    bool MarkEveryCollision() const { return markEveryCollision_; }
+    void SetMarkEveryCollision(bool on) { markEveryCollision_ = on; }
+    // Written into a marked particle's collisionColour (0xAABBGGRR).
+    uint32_t CollisionColour() const { return collisionColour_; }
+    void SetCollisionColour(uint32_t colour) { collisionColour_ = colour; }
+
+    double Dt() const { return dt_; }
+    // A shape whose world transform has no inverse (a size of 0 on an axis) collides with
+    // nothing.
+    bool IsFlat() const { return flat_; }
+    // World to shape space; the identity while flat.
+    const Matrix4D& InverseMatrix() const { return inverse_; }
+
+    // The response to a hit in world space: the particle goes to the hit point, its velocity
+    // relative to the surface point changes by elasticity, roughness and stickiness, and it
+    // travels the rest of the step away from the surface or sticks to it; then it is marked.
+    void Respond(Particle& particle, const HitRecord& hit) const;
+
+protected:
+    // Sets the collision time and colour when the particle has none or every collision marks.
+    void Mark(Particle& particle) const;
+
+private:
+    double elasticity_ = 0.5;
+    double roughness_ = 0.0;
+    double stickiness_ = 0.0;
+    double avoidTime_ = 0.0;
+    double avoidStrength_ = 1.0;
+    bool markEveryCollision_ = false;
+    uint32_t collisionColour_ = kDefaultCollisionColour;
+    double dt_ = 0.0;
+    bool flat_ = false;
+    Matrix4D inverse_;
+};
+
+class CCollisionBox : public CCollisionShape {
+public:
+    // Nothing while flat; else every living particle, alive list first, then dying list.
+    void ApplyToSet(CParticleSet& set) override;
+    // Collision with the box, then avoidance.
+    void ApplyToParticle(Particle& particle) override;
+
+    const CBoxTest& Box() const { return box_; }
+
+private:
+    CBoxTest box_;
+};
+
+}  // namespace nimbrel

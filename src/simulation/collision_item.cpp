@@ -1,0 +1,121 @@
+// Collision detection item: apply, the view that follows the box, drawables and project keys.
+#include "simulation/collision_item.h"
+
+#include <algorithm>
+#include <string>
+
+#include "geometry/rotation.h"
+#include "project/block_stream.h"
+#include "project/view_options.h"
+#include "simulation/color_path.h"
+#include "simulation/controller_drawables.h"
+
+namespace nimbrel {
+
+namespace {
+// The view's window: u and v from -1 to 1, F -1, B 1, clipped at the four side planes only,
+// as a camera's.
+constexpr unsigned kViewPlanes = kClipTop | kClipBottom | kClipRight | kClipLeft;
+}  // namespace
+
+CCollisionDetection::CCollisionDetection()
+    : box_(*this), window_({-1.0, -1.0, -1.0}, {1.0, 1.0, 1.0}, kViewPlanes)
+{
+    view_.window = &window_;
+    FollowBox();
+}
+
+CCollisionDetection::~CCollisionDetection() = default;
+
+void CCollisionDetection::CBox::Update(double time)
+{
+    CCollisionBox::Update(time);
+    owner_.FollowBox();
+}
+
+void CCollisionDetection::FollowBox()
+{
+    view_.SetFromPositionQuaternion(box_.WorldPosition(), box_.WorldRotation(), kViewZoom);
+}
+
+void CCollisionDetection::Apply(double time)
+{
+    box_.SetLocalPosition(position_);
+    box_.SetLocalRotation(QuaternionFromHPB(orientation_));
+    box_.SetLocalSize(size_);
+    box_.Update(time);
+}
+
+int CCollisionDetection::RegisterDrawables(DrawList& list, const CViewOptions& options, unsigned flags)
+{
+    const DrawStyle arrow = ControllerDrawStyle(options, flags, kDrawRotate);
+    const DrawStyle cross = ControllerDrawStyle(options, flags, kDrawMove);
+    const DrawStyle cube = ControllerDrawStyle(options, flags, kDrawSize);
+    marker_.SetGridSpacing(&options.gridSpacing);
+    marker_.SetPens(arrow.pen, cross.pen);
+    list.Insert(&marker_, "", std::min(arrow.priority, cross.priority));
+    cube_.SetPens(cube.pen);
+    list.Insert(&cube_, "", cube.priority);
+    return 2;
+}
+
+void CCollisionDetection::Write(BlockStream& stream)
+{
+    stream.WriteVector("Position", position_);
+    stream.WriteVector("Rotation", orientation_);
+    stream.WriteVector("Size", size_);
+    stream.WriteInteger("AlwaysSetTime", box_.MarkEveryCollision() ? 1 : 0);
+    stream.WriteReal("Elasticity", box_.Elasticity());
+    stream.WritePair("ShapeType", "BOX ");
+    stream.WritePair("CollisionColor", ColourToText(box_.CollisionColour()));
+    stream.WriteReal("Roughness", box_.Roughness());
+    stream.WriteReal("Stickiness", box_.Stickiness());
+    stream.WriteReal("AvoidTime", box_.AvoidTime());
+    stream.WriteReal("AvoidStrength", box_.AvoidStrength());
+}
+
+int CCollisionDetection::Read(BlockStream& stream)
+{
+    struct RealKey {
+        const char* key;
+        void (CCollisionShape::*set)(double);
+    };
+    static constexpr RealKey kRealKeys[] = {
+        {"Elasticity", &CCollisionShape::SetElasticity},
+        {"Roughness", &CCollisionShape::SetRoughness},
+        {"Stickiness", &CCollisionShape::SetStickiness},
+        {"AvoidTime", &CCollisionShape::SetAvoidTime},
+        {"AvoidStrength", &CCollisionShape::SetAvoidStrength},
+    };
+    std::string key, value;
+    int rc;
+    while ((rc = stream.ReadPair(key, value)) == BS_OK) {
+        if (key == "Position") {
+            ReadVector(value, position_);
+        } else if (key == "Rotation") {
+            ReadVector(value, orientation_);
+        } else if (key == "Size") {
+            ReadVector(value, size_);
+        } else if (key == "AlwaysSetTime") {
+            long long flag = 0;
+            if (ReadInteger(value, flag)) box_.SetMarkEveryCollision(flag != 0);
+        } else if (key == "ShapeType") {
+            SetShapeKind(kShapeBox);
+        } else if (key == "CollisionColor") {
+            uint32_t colour = 0;
+            if (ColourFromText(value.c_str(), colour)) box_.SetCollisionColour(colour);
+        } else {
+            for (const RealKey& k : kRealKeys) {
+                if (key != k.key) continue;
+                double number = 0.0;
+                if (ReadReal(value, number)) (box_.*k.set)(number);
+                break;
+            }
+        }
+    }
+    return rc;
+}
+
+std::vector<CSimulationActor*> CCollisionDetection::Actors() { return {&box_}; }
+
+}  // namespace nimbrel

@@ -1,0 +1,93 @@
+// CCollisionDetection: the collision detection controller's project item. It holds the box's
+// position, orientation (heading, pitch, bank) and size, owns the collision box with its
+// preview drawables (a marker at the box's position, the box itself and the view from the
+// box's centre), and reads and writes the collision keys.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/vector3d.h"
+#include "particles/emitter_gizmos.h"
+#include "preview/view_spec.h"
+#include "preview/view_volume.h"
+#include "simulation/collision.h"
+#include "simulation/controller_item.h"
+
+namespace nimbrel {
+
+class CCollisionDetection : public CControllerItem {
+public:
+    // The zoom of the view from the box (1/zoom is the tangent of half its field of view).
+    static constexpr double kViewZoom = 3.2;
+    // The only shape kind.
+    static constexpr int32_t kShapeBox = 1;
+    // RegisterDrawables flags beyond kDrawActive: the part the page's mouse mode changes is
+    // drawn in the special pen, last.
+    static constexpr unsigned kDrawMove = kDrawMoveTarget;    // "Move": the cross
+    static constexpr unsigned kDrawRotate = kDrawRotateTarget;  // "Rotate": the arrow
+    static constexpr unsigned kDrawSize = kDrawSizeTarget;   // "Size" or "Stretch": the box
+
+    CCollisionDetection();
+    ~CCollisionDetection() override;
+
+    // Local position, rotation (from heading, pitch, bank) and size := the item's; then the
+    // box's Update(time), which also moves the view.
+    void Apply(double time) override;
+    // Inserts the marker and the box; returns 2. Which instances draw at all is the page's
+    // rule.
+    int RegisterDrawables(DrawList& list, const CViewOptions& options, unsigned flags) override;
+    // "Position", "Rotation", "Size", "AlwaysSetTime", "Elasticity", "ShapeType",
+    // "CollisionColor", then "Roughness", "Stickiness", "AvoidTime", "AvoidStrength".
+    void Write(BlockStream& stream) override;
+    // The keys in any order; unknown keys are skipped, a missing or unreadable one keeps its
+    // value. Returns ReadPair's first non-zero result.
+    int Read(BlockStream& stream) override;
+    std::vector<CSimulationActor*> Actors() override;
+    CViewSpec* ViewSource() override { return &view_; }
+
+    Vector3D& Position() { return position_; }
+    const Vector3D& Position() const { return position_; }
+    void SetPosition(const Vector3D& position) { position_ = position; }
+    // Heading, pitch, bank in radians.
+    Vector3D& Orientation() { return orientation_; }
+    const Vector3D& Orientation() const { return orientation_; }
+    void SetOrientation(const Vector3D& hpb) { orientation_ = hpb; }
+    // Half extents of the box along its own axes.
+    Vector3D& Size() { return size_; }
+    const Vector3D& Size() const { return size_; }
+    void SetSize(const Vector3D& size) { size_ = size; }
+    int32_t ShapeKind() const { return shapeKind_; }
+    // The box is the only kind; every value selects it.
+    void SetShapeKind(int32_t) { shapeKind_ = kShapeBox; }
+
+    CCollisionBox& Box() { return box_; }
+    const CCollisionBox& Box() const { return box_; }
+    const CViewSpec& View() const { return view_; }
+    const CArrowCrossDrawable& Marker() const { return marker_; }
+    const CCubeDrawable& BoxDrawable() const { return cube_; }
+
+private:
+    // The box as the world runs it: each Update also moves the view.
+    class CBox : public CCollisionBox {
+    public:
+        explicit CBox(CCollisionDetection& owner) : owner_(owner) {}
+        void Update(double time) override;
+
+    private:
+        CCollisionDetection& owner_;
+    };
+
+    void FollowBox();
+
+    Vector3D position_;
+    Vector3D orientation_;
+    Vector3D size_{1.0, 1.0, 1.0};
+    int32_t shapeKind_ = kShapeBox;
+    CBox box_;
+    CPerspectiveViewVolume window_;
+    CViewSpec view_;
+    CArrowCrossDrawable marker_{box_};
+    CCubeDrawable cube_{box_.WorldMatrix()};
+};
+
+}  // namespace nimbrel

@@ -1,0 +1,65 @@
+// The particle shader's actors: CColorByVariable colours every living particle from a colour
+// path by its age, speed or acceleration; CCollisionShading shows a collided particle's
+// collision colour and fades it back to the particle's own colour over a set duration. Both
+// run after the forces and the collisions of a substep.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "simulation/color_path.h"
+#include "simulation/simulation_actor.h"
+
+namespace nimbrel {
+
+inline constexpr int8_t kColorByVariablePriority = 30;
+inline constexpr int8_t kCollisionShadingPriority = 28;
+
+enum ShaderVariable : int32_t {
+    kShadeByAge = 0,
+    kShadeBySpeed = 1,
+    kShadeByAcceleration = 2,
+};
+
+// "AGE", "SPEED", "ACCELERATION"; null for any other number.
+const char* ShaderVariableWord(int32_t variable);
+// The variable of a word, compared exactly; -1 when it names none.
+int32_t ShaderVariableFromWord(std::string_view word);
+
+class CColorByVariable : public CPlainActor {
+public:
+    int8_t Priority() const override;
+    // colour := path(x) for every particle of the alive list, then of the dying list, where x
+    // is the age at the actor's time, the speed or the length of the acceleration.
+    void ApplyToSet(CParticleSet& set) override;
+
+    CColorPath& Path() { return path_; }
+    const CColorPath& Path() const { return path_; }
+    int32_t Variable() const { return variable_; }
+    // Ignores a number that names no variable.
+    void SetVariable(int32_t variable);
+
+private:
+    CColorPath path_;
+    int32_t variable_ = kShadeByAge;
+};
+
+class CCollisionShading : public CPlainActor {
+public:
+    int8_t Priority() const override;
+    // Fades every living particle that has collided.
+    void ApplyToSet(CParticleSet& set) override;
+    // Over `duration` after the collision, the colour goes from the collision colour to the
+    // particle's own colour, channel by channel; nothing for a duration up to 1e-10.
+    void ApplyToParticle(Particle& particle) override;
+
+    // Seconds.
+    double Duration() const { return duration_; }
+    double& Duration() { return duration_; }
+    void SetDuration(double duration) { duration_ = duration; }
+
+private:
+    double duration_ = 0.5;
+};
+
+}  // namespace nimbrel

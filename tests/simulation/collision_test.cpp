@@ -1,0 +1,329 @@
+// Collision detection: the box test, the response on resting, moving and spinning boxes,
+// marking, flat boxes, avoidance, the project keys, and the page's drawing rule and commits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "geometry/rotation.h"
+#include "project/program_lists.h"
+#include "simulation/collision_page.h"
+#include "simulation/controller_test_support.h"
+#include "simulation/simulation_world.h"
+
+using namespace nimbrel;
+using namespace nimbrel::test_support;
+
+namespace {
+
+void ExpectNear(const Vector3D& actual, const Vector3D& expected, double tolerance = 1e-12)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+class RecordingSink : public CNotificationSink {
+public:
+    void SendNotification(int message, void*) override { sent.push_back(message); }
+    void PostNotification(int, void*) override {}
+    std::vector<int> sent;
+};
+
+// A box whose surface moves: its own velocity and spin (no parent).
+class MovingBox : public CCollisionBox {
+public:
+    void SetMotion(const Vector3D& velocity, const Vector3D& spin)
+    {
+        MutableLocal().velocity = velocity;
+        MutableLocal().angularVelocity = spin;
+    }
+};
+
+// A box brought to time 0.1 after a reset at 0, so its step is 0.1 s.
+void StepTo01(CCollisionShape& box)
+{
+    box.Reset(0.0);
+    box.Update(0.1);
+}
+
+// A particle that moved from (0, 2, 0) to (0, 0.5, 0): into the default box through +y, with
+// a third of the move inside.
+Particle Falling(const Vector3D& velocity)
+{
+    Particle p;
+    p.birthTime = 0.0f;
+    p.previousPosition = {0, 2, 0};
+    p.position = {0, 0.5, 0};
+    p.velocity = velocity;
+    return p;
+}
+
+}  // namespace
+
+TEST(Collision, BoxTestFindsTheFaceOfEntryOnlyForMovesEndingInside)
+{
+    const CBoxTest box;
+    const double eps = kCollisionEpsilon;
+    const struct {
+        const char* name;
+        Vector3D end, start;
+        bool hit;
+        Vector3D normal, point;
+        double fraction;
+    } cases[] = {
+        {"enters through +y", {0, 0.5, 0}, {0, 2, 0}, true, {0, 1, 0}, {0, 1, 0}, 1.0 / 3.0},
+        {"the +x face is met first going back", {0.9, 0.5, 0}, {1.9, 2, 0}, true, {1, 0, 0}, {1, 0.65, 0}, 0.1},
+        {"ends below the box after crossing it", {0, -2, 0}, {0, 2, 0}, false, {}, {}, 0},
+        {"ends exactly on a face", {0, 1, 0}, {0, 2, 0}, false, {}, {}, 0},
+        {"ends beyond 1 - eps", {0, 1 - eps / 10, 0}, {0, 2, 0}, false, {}, {}, 0},
+        {"ends just inside 1 - eps", {0, 1 - 2 * eps, 0}, {0, 2, 0}, true, {0, 1, 0}, {0, 1, 0}, 2 * eps / (1 + 2 * eps)},
+        {"already inside: the face ahead, fraction 0", {0, 0.5, 0}, {0, 0.4, 0}, true, {0, 1, 0}, {0, 1, 0}, 0.0},
+        {"no move", {0, 0.5, 0}, {0, 0.5, 0}, false, {}, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HitRecord hit;
+        ASSERT_EQ(box.Test(c.end, c.start, &hit), c.hit);
+        if (!c.hit) continue;
+        ExpectNear(hit.normal, c.normal);
+        ExpectNear(hit.point, c.point, 1e-9);
+        EXPECT_NEAR(hit.fraction, c.fraction, 1e-9);
+    }
+    EXPECT_TRUE(box.Test({0, 0.5, 0}, {0, 0.5, 0}, nullptr)) << "without a record, inside is enough";
+
+    const CSphereTest sphere(2.0);
+    HitRecord hit;
+    EXPECT_FALSE(sphere.Test({0, 3, 0}, {}, &hit));
+    ASSERT_TRUE(sphere.Test({0, 0.5, 0}, {}, &hit));
+    ExpectNear(hit.point, {0, 2, 0});
+    ASSERT_TRUE(sphere.Test({}, {}, &hit));
+    EXPECT_EQ(hit.normal, Vector3D());
+}
+
+TEST(Collision, BounceFromTheWorkedExampleMarksTheFirstCollisionOnly)
+{
+    for (bool markEvery : {false, true}) {
+        SCOPED_TRACE(markEvery ? "Color Every Collision" : "first collision only");
+        CCollisionBox box;
+        box.SetMarkEveryCollision(markEvery);
+        StepTo01(box);
+        Particle p = Falling({0, -10, 0});
+        box.ApplyToParticle(p);
+        ExpectNear(p.position, {0, 1.0 + 5.0 / 30.0, 0});
+        ExpectNear(p.velocity, {0, 5, 0});
+        EXPECT_EQ(p.collisionTime, 0.1f);
+        EXPECT_EQ(p.collisionColour, 255u);
+
+        // A second collision, later and with another colour.
+        box.SetCollisionColour(0x00FF00u);
+        box.Update(0.2);
+        p.previousPosition = {0, 2, 0};
+        p.position = {0, 0.5, 0};
+        p.velocity = {0, -10, 0};
+        box.ApplyToParticle(p);
+        EXPECT_EQ(p.collisionTime, markEvery ? 0.2f : 0.1f);
+        EXPECT_EQ(p.collisionColour, markEvery ? 0x00FF00u : 255u);
+    }
+
+    // Right after a reset the step is 0: the particle stays on the hit point.
+    CCollisionBox box;
+    box.Update(5.0);
+    box.Reset(1.0);
+    EXPECT_EQ(box.Dt(), 0.0);
+    Particle p = Falling({0, -10, 0});
+    box.ApplyToParticle(p);
+    ExpectNear(p.position, {0, 1, 0});
+}
+
+TEST(Collision, ResponseRelativeToTheSurfaceWithElasticityRoughnessAndStickiness)
+{
+    const Vector3D hitPoint{0, 1, 0};
+    const struct {
+        const char* name;
+        double elasticity, stickiness, roughness;
+        Vector3D boxVelocity, boxSpin, velocity, expected;
+        bool travels;  // on along the new velocity for the rest of the step, else at the hit point
+    } cases[] = {
+        {"elasticity 0: the normal velocity becomes the surface's", 0, 0, 0, {0, 1, 0}, {}, {1, -2, 0}, {1, 1, 0}, true},
+        {"stickiness 1: takes the surface's velocity and sticks", 0, 1, 0, {0, 1, 0}, {}, {1, -2, 0}, {0, 1, 0}, false},
+        {"spinning box: the surface point moves with spin x lever", 0, 1, 0, {}, {0, 0, 1}, {0, -2, 0}, {-1, 0, 0}, false},
+        {"large roughness: tangential -0.5 ut", 0.5, 0, 1, {}, {}, {1, -10, 0}, {-0.5, 5, 0}, true},
+        {"small roughness slows the slide by 1.5 x r |vn|", 0.5, 0, 0.05, {}, {}, {1, -10, 0}, {0.25, 5, 0}, true},
+        {"moving away: velocity kept, still placed and marked", 0.5, 0, 0, {}, {}, {0, 3, 0}, {0, 3, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovingBox box;
+        box.SetElasticity(c.elasticity);
+        box.SetStickiness(c.stickiness);
+        box.SetRoughness(c.roughness);
+        box.SetMotion(c.boxVelocity, c.boxSpin);
+        StepTo01(box);
+        Particle p = Falling(c.velocity);
+        box.ApplyToParticle(p);
+        ExpectNear(p.velocity, c.expected);
+        ExpectNear(p.position, c.travels ? hitPoint + c.expected * (0.1 / 3.0) : hitPoint);
+        EXPECT_EQ(p.collisionTime, 0.1f);
+    }
+}
+
+TEST(Collision, OnlyABoxWithoutVolumeIsFlat)
+{
+    const double deg = std::numbers::pi / 180.0;
+    const struct {
+        const char* name;
+        Vector3D hpb, size;
+        bool flat;
+    } cases[] = {
+        {"heading 90 degrees", {90 * deg, 0, 0}, {1, 1, 1}, false},
+        {"heading 89 degrees", {89 * deg, 0, 0}, {1, 1, 1}, false},
+        {"pitch 90 degrees", {0, 90 * deg, 0}, {1, 1, 1}, false},
+        {"size 0 on y", {}, {1, 0, 1}, true},
+        {"size not a number", {}, {std::nan(""), 1, 1}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCollisionBox box;
+        box.SetLocalRotation(QuaternionFromHPB(c.hpb));
+        box.SetLocalSize(c.size);
+        box.SetAvoidTime(1.0);
+        StepTo01(box);
+        EXPECT_EQ(box.IsFlat(), c.flat);
+        if (c.flat) {
+            EXPECT_EQ(box.InverseMatrix(), Matrix4D::Identity());
+        }
+        Particle p = Falling({0, -10, 0});
+        box.ApplyToParticle(p);
+        EXPECT_EQ(p.collisionTime != kTimeNotSet, !c.flat);
+        if (c.flat) {
+            EXPECT_EQ(p.acceleration, Vector3D()) << "and no avoidance";
+        }
+    }
+}
+
+TEST(Collision, AvoidanceSteersAwayOnlyWhenTheLookAheadEndsInside)
+{
+    const struct {
+        const char* name;
+        double height;  // above the +y face at 1
+        Vector3D acceleration;
+    } cases[] = {
+        {"3 m away: looks 1 m short of the face", 3.0, {0, 0, 0}},
+        {"1.5 m away: looks 0.5 m inside", 1.5, {0, 2 * 0.75 * 2, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCollisionBox box;
+        box.SetAvoidTime(1.0);
+        box.SetAvoidStrength(2.0);
+        StepTo01(box);
+        Particle p;
+        p.birthTime = 0.0f;
+        p.position = p.previousPosition = {0, 1 + c.height, 0};
+        p.velocity = {0, -2, 0};
+        box.ApplyToParticle(p);
+        ExpectNear(p.acceleration, c.acceleration);
+        EXPECT_EQ(p.collisionTime, kTimeNotSet);
+    }
+}
+
+TEST(Collision, KeysRoundTripAndOlderFilesLoadTheDefaults)
+{
+    CCollisionDetection c;
+    c.SetPosition({1, 2, 3});
+    c.SetOrientation({0.5, 0, 0});
+    c.SetSize({2, 1, 1});
+    CCollisionBox& b = c.Box();
+    b.SetMarkEveryCollision(true);
+    b.SetElasticity(0.75);
+    b.SetCollisionColour(0x07FF8000u);
+    b.SetRoughness(0.25);
+    b.SetStickiness(0.1);
+    b.SetAvoidTime(1.5);
+    b.SetAvoidStrength(3);
+    const std::string text = WrittenKeys(c);
+    EXPECT_EQ(text,
+              "Position (1 2 3)\r\nRotation (0.5 0 0)\r\nSize (2 1 1)\r\nAlwaysSetTime 1\r\nElasticity 0.75\r\n"
+              "ShapeType BOX \r\nCollisionColor (0 128 255 7)\r\nRoughness 0.25\r\nStickiness 0.1\r\n"
+              "AvoidTime 1.5\r\nAvoidStrength 3\r\n");
+
+    CCollisionDetection loaded;
+    EXPECT_EQ(ReadKeys(loaded, "Unknown 1\r\n" + text), BS_END_OF_FILE);
+    EXPECT_EQ(WrittenKeys(loaded), text);
+
+    CCollisionDetection older;
+    ReadKeys(older, "ShapeType SPHERE\r\nCollisionColor (300 0 0 0)\r\nElasticity 0.2\r\nSize (1 2 3)\r\n");
+    EXPECT_EQ(older.ShapeKind(), CCollisionDetection::kShapeBox);
+    EXPECT_EQ(older.Box().CollisionColour(), kDefaultCollisionColour) << "an unreadable colour is passed over";
+    EXPECT_EQ(older.Box().Elasticity(), 0.2);
+    EXPECT_EQ(older.Size(), Vector3D(1, 2, 3));
+    EXPECT_EQ(older.Box().Roughness(), 0.0);
+    EXPECT_EQ(older.Box().Stickiness(), 0.0);
+    EXPECT_EQ(older.Box().AvoidTime(), 0.0);
+    EXPECT_EQ(older.Box().AvoidStrength(), 1.0);
+    EXPECT_FALSE(older.Box().MarkEveryCollision());
+}
+
+TEST(Collision, PageRegistersDrawsByViewOptionAndCommits)
+{
+    CSimulationWorld world;
+    CCollisionDetectionPage page;
+    page.SetWorld(&world);
+    RecordingSink sink;
+    page.SetNotificationSink(&sink);
+    const size_t sources = CameraSourceList().Count();
+
+    std::string first = "Collision Detection", second = "Collision Detection";
+    auto* a = static_cast<CCollisionDetection*>(page.CreateInstance(first));
+    auto* b = static_cast<CCollisionDetection*>(page.CreateInstance(second));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(CameraSourceList().Count(), sources + 2);
+    EXPECT_NE(InstanceRegistry().FindByName("Collision Detection: " + second), nullptr);
+    ASSERT_NE(world.Find(a->Box()), nullptr);
+    EXPECT_EQ(world.Find(a->Box())->priority, kCollisionPriority);
+
+    page.SetActiveInstance(first);
+    page.SetManipulator("Size");
+    CViewOptions options;
+    const struct {
+        bool viewAll, pageShown;
+        int count;
+        const ViewPen* activeBoxPen;
+    } cases[] = {
+        {true, true, 4, &options.specialPen},
+        {false, true, 2, &options.specialPen},
+        {false, false, 2, &options.normalPen},  // the active one is drawn even when its page is not shown
+    };
+    for (const auto& c : cases) {
+        options.viewAllCollisionShapes = c.viewAll;
+        DrawList list;
+        EXPECT_EQ(page.RegisterAllDrawables({list, options, c.pageShown, nullptr}), c.count);
+        EXPECT_EQ(a->BoxDrawable().FirstPen(), c.activeBoxPen);
+    }
+    DrawList own;
+    EXPECT_EQ(page.RegisterAllDrawables({own, options, true, a->ViewSource()}), 0) << "nothing in its own view";
+
+    // Sizes stay above 0, the elasticity at or above 0; the position moves box and view.
+    page.SizeBox(1).SetValue(0.0);
+    page.ElasticityBox().SetValue(-1.0);
+    page.PositionBox(0).SetValue(4.0);
+    page.LeaveField(CCollisionDetectionPage::kPositionXField);
+    EXPECT_EQ(a->Size().y, 1.0);
+    EXPECT_EQ(a->Box().Elasticity(), 0.0);
+    EXPECT_EQ(a->Box().WorldPosition(), Vector3D(4, 0, 0));
+    ExpectNear(a->View().VRP + a->View().PRP, {4, 0, 0});
+    page.ClickColorEveryCollision(true);
+    EXPECT_TRUE(a->Box().MarkEveryCollision());
+    page.ClickBoxButton();
+    page.ColorDialogEnded(true, 0x123456u);
+    EXPECT_EQ(page.SwatchColour(), 0x123456u);
+    page.ColorDialogEnded(false, 0u);
+    EXPECT_EQ(page.SwatchColour(), 0x123456u);
+    EXPECT_EQ(sink.sent, (std::vector<int>{NM_ITEM_CHANGED, NM_REFRESH_PREVIEW}));
+
+    page.RemoveAllInstances();
+    EXPECT_EQ(CameraSourceList().Count(), sources);
+    EXPECT_EQ(world.Actors().Count(), 1u) << "only the integrator is left";
+}
