@@ -19,8 +19,8 @@ test: build
 
 demo: build
 	rm -rf out && mkdir -p out
-	$(BUILD)/nimbrel bake --stop 90 --out out
-	$(BUILD)/nimbrel render --frame 90 --stop 90 -o out/preview.png
+	$(BUILD)/nimbrel bake --stop 90 --out out --settings $(BUILD)/demo-settings
+	$(BUILD)/nimbrel render --frame 90 --stop 90 --size 640x480 -o out/preview.png --settings $(BUILD)/demo-settings
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done

@@ -8,19 +8,6 @@
 
 #include "particles/particle_set.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define NIMBREL_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NIMBREL_TEST_ASAN 1
-#endif
-#endif
-#if defined(NIMBREL_TEST_ASAN)
-// The capacity tests ask for blocks no machine holds; the sanitizer's allocator must answer
-// with null, as the system allocator does, instead of stopping the program.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
-#endif
-
 using namespace nimbrel;
 
 namespace {

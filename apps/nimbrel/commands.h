@@ -1,0 +1,96 @@
+// The commands of the nimbrel tool and what they share: exit statuses, argument reading, the
+// editor session through the module's activation on a stand-in host, and message output.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nimbrel {
+
+class CMainDialog;
+
+namespace tool {
+
+// Every output was written.
+inline constexpr int kExitOk = 0;
+// Some file could not be written; the others were.
+inline constexpr int kExitWriteFailed = 1;
+// Wrong arguments or an unreadable project or input; nothing was written.
+inline constexpr int kExitUsage = 2;
+
+int RunBake(const std::vector<std::string>& args);
+int RunRender(const std::vector<std::string>& args);
+int RunNew(const std::vector<std::string>& args);
+int RunDump(const std::vector<std::string>& args);
+
+extern const char* const kBakeHelp;
+extern const char* const kRenderHelp;
+extern const char* const kNewHelp;
+extern const char* const kDumpHelp;
+
+// "nimbrel: error: " + text on standard error.
+void Error(const std::string& text);
+// "nimbrel: " + text on standard error.
+void Note(const std::string& text);
+
+// Reads the arguments one by one: "--name value" and "--name=value" forms.
+class ArgReader {
+public:
+    explicit ArgReader(const std::vector<std::string>& args) : args_(args) {}
+    bool Done() const { return at_ >= args_.size(); }
+    const std::string& Peek() const { return args_[at_]; }
+    // The current argument is the option `name` (with or without "=value").
+    bool Is(const char* name) const;
+    // Takes the option's value (after "=" or the next argument); false, with an error, when
+    // there is none.
+    bool Value(std::string& out);
+    // Takes the current argument.
+    std::string Take() { return args_[at_++]; }
+
+private:
+    const std::vector<std::string>& args_;
+    size_t at_ = 0;
+};
+
+bool ParseInt32(const std::string& text, int32_t& out);
+bool ParseUnsigned(const std::string& text, uint32_t& out);
+bool ParsePositiveReal(const std::string& text, double& out);
+
+// What bake and render share: the project and the host's and the editor's settings.
+struct ProjectArgs {
+    std::optional<std::string> project;  // none: the built-in default project
+    std::optional<int32_t> start;
+    std::optional<int32_t> stop;
+    std::optional<uint32_t> oversampling;
+    double fps = 30.0;
+    std::string content;                 // empty: the current directory
+    std::string settings;                // empty: the user's configuration folder
+    bool quiet = false;
+};
+
+// Reads one of the shared options (or the project) at the reader's position. Returns 1 when
+// taken, 0 when the argument is not one of them, -1 after an error (already printed).
+int ReadProjectArg(ArgReader& reader, ProjectArgs& args);
+
+// The host and editor settings of a session.
+struct SessionArgs {
+    double fps = 30.0;
+    std::string content;
+    std::string settings;
+};
+
+// Runs `body` as the editor's modal run: a stand-in host with the frame rate and content
+// directory is installed, the module's activation creates the editor and hands it over; the
+// editor is set up (the default project) before `body` and closed with OK after it. Returns
+// the status of `body` (kExitUsage when the session could not start).
+int RunEditorSession(const SessionArgs& session, const std::function<int(CMainDialog&)>& body);
+
+// Loads the project (when one is given) and applies the frame and oversampling overrides.
+// Returns kExitOk or kExitUsage (the message is printed).
+int PrepareProject(CMainDialog& editor, const ProjectArgs& args);
+
+}  // namespace tool
+}  // namespace nimbrel

@@ -1,0 +1,164 @@
+// nimbrel render: simulates from the start frame to a frame and writes the preview, drawn as
+// the editor draws it, from a camera source or the default view, to a PNG file.
+#include <iostream>
+
+#include "commands.h"
+#include "host/main_dialog.h"
+#include "platform/gfx/png_io.h"
+
+namespace nimbrel {
+namespace tool {
+
+const char* const kRenderHelp =
+    "usage: nimbrel render [PROJECT.prj] --frame F -o FILE.png [options]\n"
+    "\n"
+    "Simulates the project from its start frame to frame F and writes the wireframe preview\n"
+    "at that frame to a PNG file. Without PROJECT the built-in default project is used.\n"
+    "\n"
+    "options:\n"
+    "  --frame F           the frame to show (from the start frame to a stop frame)\n"
+    "  -o, --output FILE   the PNG file to write\n"
+    "  --view NAME         look through the camera source NAME (a camera or a fountain\n"
+    "                      emitter); default: the editor's default view\n"
+    "  --size WxH          the picture's size in pixels (default 640x480)\n"
+    "  --start F, --stop F, --oversampling N, --fps N, --content DIR, --settings DIR, --quiet\n"
+    "                      as for nimbrel bake\n"
+    "\n"
+    "Exit status: 0 when the picture was written, 1 when it could not be written, 2 for wrong\n"
+    "arguments or an unreadable project.\n";
+
+namespace {
+
+struct RenderArgs {
+    ProjectArgs project;
+    std::optional<int32_t> frame;
+    std::optional<std::string> view;
+    std::string output;
+    int width = 640;
+    int height = 480;
+};
+
+bool ParseSize(const std::string& text, int& width, int& height)
+{
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    uint32_t w = 0, h = 0;
+    if (!ParseUnsigned(text.substr(0, x), w) || !ParseUnsigned(text.substr(x + 1), h)) return false;
+    // The renderer's image (one pixel larger) must stay within the drawing layer's limit.
+    if (w < 1 || h < 1 || w > 8192 || h > 8192) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+int ReadRenderArgs(const std::vector<std::string>& list, RenderArgs& args)
+{
+    ArgReader reader(list);
+    while (!reader.Done()) {
+        std::string value;
+        if (reader.Is("--frame")) {
+            if (!reader.Value(value)) return kExitUsage;
+            int32_t frame = 0;
+            if (!ParseInt32(value, frame)) {
+                Error("--frame wants a whole frame number, not '" + value + "'");
+                return kExitUsage;
+            }
+            args.frame = frame;
+            continue;
+        }
+        if (reader.Is("-o") || reader.Is("--output")) {
+            if (!reader.Value(value)) return kExitUsage;
+            args.output = value;
+            continue;
+        }
+        if (reader.Is("--view")) {
+            if (!reader.Value(value)) return kExitUsage;
+            args.view = value;
+            continue;
+        }
+        if (reader.Is("--size")) {
+            if (!reader.Value(value)) return kExitUsage;
+            if (!ParseSize(value, args.width, args.height)) {
+                Error("--size wants WIDTHxHEIGHT from 1x1 to 8192x8192, not '" + value + "'");
+                return kExitUsage;
+            }
+            continue;
+        }
+        const int taken = ReadProjectArg(reader, args.project);
+        if (taken < 0) return kExitUsage;
+        if (taken == 0) {
+            Error("unknown option '" + reader.Peek() + "' (see nimbrel render --help)");
+            return kExitUsage;
+        }
+    }
+    if (!args.frame) {
+        Error("render needs the frame to show: --frame F");
+        return kExitUsage;
+    }
+    if (args.output.empty()) {
+        Error("render needs the picture's file: -o FILE.png");
+        return kExitUsage;
+    }
+    return kExitOk;
+}
+
+int Render(CMainDialog& editor, const RenderArgs& args)
+{
+    if (const int status = PrepareProject(editor, args.project); status != kExitOk) return status;
+    CTransport& transport = editor.Transport();
+    const int32_t frame = *args.frame;
+    if (frame < transport.StartFrame()) {
+        Error("frame " + std::to_string(frame) + " lies before the start frame (" +
+              std::to_string(transport.StartFrame()) + ")");
+        return kExitUsage;
+    }
+    if (transport.StopFrame() > 0 && frame > transport.StopFrame()) {
+        Error("frame " + std::to_string(frame) + " lies beyond the stop frame (" +
+              std::to_string(transport.StopFrame()) + "): give a later one with --stop F");
+        return kExitUsage;
+    }
+    if (args.view) {
+        if (!editor.SelectCameraSource(*args.view)) {
+            std::string names;
+            for (const std::string& name : editor.ViewSourceList().Texts()) names += (names.empty() ? "" : ", ") + name;
+            Error("the project has no camera source named '" + *args.view + "' (it has: " +
+                  (editor.ViewSourceList().ShowsNone() ? std::string("none") : names) + ")");
+            return kExitUsage;
+        }
+    } else {
+        editor.SelectCameraSource(-1);
+    }
+
+    // The frames are simulated without drawing; the picture is drawn once, at the frame.
+    editor.SetPreviewSwitch(false);
+    if (!editor.Preview().Attach(args.width + 2, args.height + 2)) {
+        Error("a picture of " + std::to_string(args.width) + "x" + std::to_string(args.height) + " cannot be made");
+        return kExitUsage;
+    }
+    if (!editor.SimulateToFrame(frame)) {
+        Error("the simulation did not reach frame " + std::to_string(frame));
+        return kExitUsage;
+    }
+    editor.RefreshPreview();
+    std::string error;
+    if (!WritePng(args.output, editor.Preview().AreaImage(), PngChannels::kRgb, &error)) {
+        Error("cannot write " + args.output + (error.empty() ? std::string() : ": " + error));
+        return kExitWriteFailed;
+    }
+    if (!args.project.quiet)
+        std::cout << "Created " << args.output << " (" << args.width << "x" << args.height << ", frame " << frame << ")\n";
+    return kExitOk;
+}
+
+}  // namespace
+
+int RunRender(const std::vector<std::string>& list)
+{
+    RenderArgs args;
+    if (const int status = ReadRenderArgs(list, args); status != kExitOk) return status;
+    SessionArgs session{args.project.fps, args.project.content, args.project.settings};
+    return RunEditorSession(session, [&](CMainDialog& editor) { return Render(editor, args); });
+}
+
+}  // namespace tool
+}  // namespace nimbrel

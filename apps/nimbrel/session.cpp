@@ -1,0 +1,208 @@
+// What the commands share: argument reading, messages, and the editor session that runs
+// through the module's activation on a stand-in host.
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "commands.h"
+#include "host/main_dialog.h"
+#include "host/module.h"
+#include "platform/layout/stand_in_host.h"
+#include "platform/ui/fixed_prompts.h"
+#include "platform/ui/ui_types.h"
+
+namespace nimbrel {
+namespace tool {
+
+void Error(const std::string& text) { std::cerr << "nimbrel: error: " << text << '\n'; }
+void Note(const std::string& text) { std::cerr << "nimbrel: " << text << '\n'; }
+
+bool ArgReader::Is(const char* name) const
+{
+    if (Done()) return false;
+    const std::string& a = args_[at_];
+    const std::string n(name);
+    return a == n || (a.size() > n.size() && a.compare(0, n.size(), n) == 0 && a[n.size()] == '=');
+}
+
+bool ArgReader::Value(std::string& out)
+{
+    const std::string a = args_[at_++];
+    const size_t eq = a.find('=');
+    if (eq != std::string::npos && a.rfind("--", 0) == 0) {
+        out = a.substr(eq + 1);
+        return true;
+    }
+    // An option in the value's place means the value was left out ("--name=--x" passes one).
+    if (at_ >= args_.size() || args_[at_].rfind("--", 0) == 0) {
+        Error("option " + a + " needs a value");
+        return false;
+    }
+    out = args_[at_++];
+    return true;
+}
+
+bool ParseInt32(const std::string& text, int32_t& out)
+{
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+bool ParseUnsigned(const std::string& text, uint32_t& out)
+{
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v > UINT32_MAX) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+bool ParsePositiveReal(const std::string& text, double& out)
+{
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v <= 0.0) return false;
+    out = v;
+    return true;
+}
+
+int ReadProjectArg(ArgReader& reader, ProjectArgs& args)
+{
+    std::string value;
+    if (reader.Is("--start") || reader.Is("--stop")) {
+        const bool start = reader.Is("--start");
+        if (!reader.Value(value)) return -1;
+        int32_t frame = 0;
+        if (!ParseInt32(value, frame)) {
+            Error(std::string(start ? "--start" : "--stop") + " wants a whole frame number, not '" + value + "'");
+            return -1;
+        }
+        (start ? args.start : args.stop) = frame;
+        return 1;
+    }
+    if (reader.Is("--oversampling")) {
+        if (!reader.Value(value)) return -1;
+        uint32_t n = 0;
+        if (!ParseUnsigned(value, n) || n < 1) {
+            Error("--oversampling wants a whole number of at least 1, not '" + value + "'");
+            return -1;
+        }
+        args.oversampling = n;
+        return 1;
+    }
+    if (reader.Is("--fps")) {
+        if (!reader.Value(value)) return -1;
+        if (!ParsePositiveReal(value, args.fps)) {
+            Error("--fps wants a frame rate above 0, not '" + value + "'");
+            return -1;
+        }
+        return 1;
+    }
+    if (reader.Is("--content") || reader.Is("--settings")) {
+        std::string& target = reader.Is("--content") ? args.content : args.settings;
+        const std::string name = reader.Is("--content") ? "--content" : "--settings";
+        if (!reader.Value(value)) return -1;
+        if (value.empty()) {
+            Error(name + " wants a folder");
+            return -1;
+        }
+        target = value;
+        return 1;
+    }
+    if (reader.Is("--quiet") || reader.Is("-q")) {
+        reader.Take();
+        args.quiet = true;
+        return 1;
+    }
+    const std::string& a = reader.Peek();
+    if (!a.empty() && a[0] != '-') {
+        if (args.project) {
+            Error("more than one project given ('" + *args.project + "' and '" + a + "')");
+            return -1;
+        }
+        args.project = reader.Take();
+        return 1;
+    }
+    return 0;
+}
+
+int RunEditorSession(const SessionArgs& session, const std::function<int(CMainDialog&)>& body)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string content = session.content;
+    if (content.empty()) content = fs::current_path(ec).string();
+    if (ec) {
+        Error("the current directory cannot be read: " + ec.message());
+        return kExitUsage;
+    }
+    const fs::path settingsFolder = session.settings.empty() ? SettingsStore::DefaultFolder() : fs::path(session.settings);
+
+    CStandInHost host;
+    if (!host.SetFrameRate(session.fps)) {
+        Error("the frame rate must be above 0");
+        return kExitUsage;
+    }
+    host.SetContentDirectory(content);
+    host.Install();
+
+    // Questions are answered Yes (recording over old motion files); the editor's messages are
+    // not printed: the commands report from the editor's output and results.
+    FixedPrompts prompts(nullptr, kIdYes);
+    ModuleData data(settingsFolder);
+    data.prompts = &prompts;
+    int status = kExitUsage;
+    data.modalRun = [&](CMainDialog& editor) {
+        editor.SetUp();
+        status = body(editor);
+        return editor.Close();
+    };
+    Activate(3, &CStandInHost::Global, nullptr, data);
+    return status;
+}
+
+int PrepareProject(CMainDialog& editor, const ProjectArgs& args)
+{
+    namespace fs = std::filesystem;
+    if (args.project) {
+        const std::string& path = *args.project;
+        std::error_code ec;
+        if (!fs::exists(path, ec)) {
+            Error("the project '" + path + "' does not exist");
+            return kExitUsage;
+        }
+        if (fs::is_directory(path, ec)) {
+            Error("the project '" + path + "' is a folder, not a project file");
+            return kExitUsage;
+        }
+        const LoadResult result = editor.LoadProject(path);
+        if (result == LoadResult::kCannotOpen) {
+            Error("the project '" + path + "' cannot be read");
+            return kExitUsage;
+        }
+        if (result == LoadResult::kNotAProject) {
+            Error("'" + path + "' is not a project file (it does not begin with \"NIMBREL\")");
+            return kExitUsage;
+        }
+        if (result == LoadResult::kLoadedNewer && !args.quiet)
+            Note("'" + path + "' was written by a newer version; what this version understands was loaded");
+    }
+    if (args.start) editor.Transport().SetStartFrame(*args.start);
+    if (args.stop) editor.Transport().SetStopFrame(*args.stop);
+    if (args.oversampling) editor.World().SetSubsteps(*args.oversampling);
+    return kExitOk;
+}
+
+}  // namespace tool
+}  // namespace nimbrel

@@ -1,0 +1,117 @@
+// The module descriptor, startup, shutdown and activation.
+#include "host/module.h"
+
+#include <system_error>
+
+#include "host/main_dialog.h"
+#include "particles/wireframe_models.h"
+#include "platform/ui/ui_types.h"
+#include "project/layout_items.h"
+
+namespace nimbrel {
+
+namespace {
+
+ServerRecord g_servers[] = {
+    {kServerClass, kServerName, &ModuleActivate},
+    {nullptr, nullptr, nullptr},
+};
+
+// Restores what the activation changed, however the run ends.
+class ActivationScope {
+public:
+    explicit ActivationScope(ModuleData& data) : data_(data)
+    {
+        if (data_.disableHostWindows) data_.disableHostWindows();
+        std::error_code ec;
+        savedDirectory_ = std::filesystem::current_path(ec);
+        haveDirectory_ = !ec;
+    }
+    ~ActivationScope()
+    {
+        if (haveDirectory_) {
+            std::error_code ec;
+            std::filesystem::current_path(savedDirectory_, ec);
+        }
+        EmptyLayoutItemList();
+        if (data_.enableHostWindows) data_.enableHostWindows();
+    }
+    ActivationScope(const ActivationScope&) = delete;
+    ActivationScope& operator=(const ActivationScope&) = delete;
+
+private:
+    ModuleData& data_;
+    std::filesystem::path savedDirectory_;
+    bool haveDirectory_ = false;
+};
+
+}  // namespace
+
+extern "C" {
+
+ModuleDescriptor _mod_descrip = {
+    NB_MOD_SYSSYNC, NB_MOD_SYSVERSION, NB_MOD_SYSMACHINE, &ModuleStartup, &ModuleShutdown, g_servers,
+};
+
+void* ModuleStartup(void)
+{
+    try {
+        PrepareWireframeModels();
+        return new ModuleData(SettingsStore::DefaultFolder());
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void ModuleShutdown(void* serverData) { delete static_cast<ModuleData*>(serverData); }
+
+int ModuleActivate(long version, HostGlobalFunc global, void* local, void* serverData)
+{
+    if (!serverData) {
+        SetHostGlobalFunction(global);
+        return version < 3 ? NB_AFUNC_BADVERSION : NB_AFUNC_OK;
+    }
+    return Activate(version, global, local, *static_cast<ModuleData*>(serverData));
+}
+
+}  // extern "C"
+
+ModuleData::ModuleData(std::filesystem::path settingsFolder)
+    : settings(std::move(settingsFolder)), directories(settings)
+{
+}
+
+ModuleData::~ModuleData() { editor.reset(); }
+
+int Activate(long version, HostGlobalFunc global, void* /*local*/, ModuleData& data)
+{
+    SetHostGlobalFunction(global);
+    if (version < 3) return NB_AFUNC_BADVERSION;
+    try {
+        data.directories.UpdateHelpFile();
+        const auto* display = static_cast<const HostDisplayInfo*>(LookUpHostGlobal(NB_GLOBAL_DISPLAY_INFO));
+        const auto* scene = static_cast<const HostSceneInfo*>(LookUpHostGlobal(NB_GLOBAL_SCENE_INFO));
+        LookUpHostGlobal(NB_GLOBAL_ITEM_INFO);  // the positioned items look it up when they need it
+
+        void* parent = display ? display->mainWindow : nullptr;
+        if (!data.editor) data.editor = std::make_unique<CMainDialog>(data.directories, data.prompts, parent);
+        data.editor->SetParentWindow(parent);
+        data.editor->SetPrompts(data.prompts);
+        if (scene && scene->framesPerSecond) data.editor->SetFramesPerSecond(scene->framesPerSecond());
+
+        FillLayoutItemList();
+        ActivationScope scope(data);
+        if (!data.modalRun) return NB_AFUNC_OK;
+        const int result = data.modalRun(*data.editor);
+        if (result == kIdOk) {
+            const auto* play = static_cast<const PlayServices*>(LookUpHostGlobal(NB_GLOBAL_PLAY_SERVICES));
+            if (play && play->editorClosed) play->editorClosed();
+        }
+    } catch (...) {
+        // A failure of the window framework ends the run; the host goes on.
+        EmptyLayoutItemList();
+    }
+    return NB_AFUNC_OK;
+}
+
+}  // namespace nimbrel

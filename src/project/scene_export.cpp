@@ -1,0 +1,97 @@
+// Scene export: the scene's lines, writing them with failures reported, the file dialog.
+#include "project/scene_export.h"
+
+#include <fstream>
+
+#include "platform/ui/prompts.h"
+#include "project/directories.h"
+
+namespace nimbrel {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+void Line(std::string& out, std::string_view text)
+{
+    out += text;
+    out += kLineEnd;
+}
+
+}  // namespace
+
+std::string SceneFileText(const std::vector<std::string>& groupNames, const SceneSettings& settings,
+                          std::vector<std::string>* refused)
+{
+    std::string out;
+    Line(out, "LWSC");
+    Line(out, "1");
+    Line(out, "");
+    Line(out, "FirstFrame 0");
+    for (const std::string& name : groupNames) {
+        if (!IsPlainFileName(name)) {
+            if (refused) refused->push_back(name);
+            continue;
+        }
+        const std::string base = OutputBasePath(settings.outputDirectory, name);
+        Line(out, "LoadObject " + MakeRelative(base + ".lwo", settings.contentDirectory));
+        Line(out, "Plugin DisplacementHandler 1 Nimbrel");
+        Line(out, "MotionDataFile \"" + MakeRelative(base + ".nbm", settings.contentDirectory) + "\"");
+        Line(out, "DeadBehindCamera 1");
+        Line(out, "FirstFrame " + std::to_string(settings.startFrame));
+        if (settings.startFrame < settings.stopFrame) Line(out, "LastFrame " + std::to_string(settings.stopFrame));
+        Line(out, "NimbreEnd");
+        Line(out, "EndPlugin");
+        Line(out, "");
+    }
+    Line(out, "Antialiasing 1");
+    Line(out, "MotionBlur 2");
+    return out;
+}
+
+std::string SceneFileFailureText(std::string_view path)
+{
+    return "Unable to create scene file '" + std::string(path) + "'.";
+}
+
+int WriteSceneFile(const std::string& path, const std::vector<std::string>& groupNames,
+                   const SceneSettings& settings, ReportList& report)
+{
+    std::vector<std::string> refused;
+    const std::string text = SceneFileText(groupNames, settings, &refused);
+
+    // Binary, so the CR LF line ends are written as they are.
+    bool written = false;
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        if (file) {
+            file.write(text.data(), static_cast<std::streamsize>(text.size()));
+            file.flush();
+            written = static_cast<bool>(file);
+            file.close();
+            written = written && !file.fail();
+        }
+    }
+    AddReportLine(report, written ? "Created " + path : SceneFileFailureText(path));
+    for (const std::string& name : refused)
+        AddReportLine(report, "Unable to add particle group '" + name +
+                                  "' to the scene: its name is not a valid file name.");
+    return written && refused.empty() ? 0 : kWriteFailed;
+}
+
+bool AskSceneFile(Prompts& prompts, std::string_view remembered, std::string& path)
+{
+    FileDialogRequest request;
+    request.save = true;
+    request.filter = "Scenes (*.lws)|*.lws|All Files (*.*)|*.*||";
+    request.defaultExtension = ".lws";
+    request.fileName = FileNamePart(remembered);
+    request.initialFolder = std::string(remembered.substr(0, remembered.size() - request.fileName.size()));
+    request.flags = kFileOverwritePrompt | kFilePathMustExist | kFileHideReadOnly;
+    std::vector<std::string> paths;
+    if (!prompts.FileDialog(request, paths) || paths.empty()) return false;
+    path = paths.front();
+    return true;
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,125 @@
+// The module descriptor and the activation against the stand-in host: the version check, the
+// host's items listed for the run and forgotten after it, the frame rate, the playback
+// plug-in's global on OK, one editor kept between activations.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/main_dialog.h"
+#include "host/module.h"
+#include "platform/layout/stand_in_host.h"
+#include "platform/ui/ui_types.h"
+#include "project/layout_items.h"
+#include "simulation/positioned_actor.h"
+
+using namespace nimbrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ActivationTest : public ::testing::Test {
+protected:
+    ActivationTest()
+        : folder_(fs::temp_directory_path() / ("nimbrel_module_" + std::to_string(getpid()))), data_(folder_)
+    {
+        host_.AddItem(NB_ITEM_OBJECT, "Box");
+        host_.AddItem(NB_ITEM_LIGHT, "Light");
+        host_.AddItem(NB_ITEM_CAMERA, "Camera");
+        host_.SetFrameRate(24.0);
+        host_.SetContentDirectory(folder_.string());
+        host_.Install();
+    }
+    ~ActivationTest() override
+    {
+        data_.editor.reset();
+        SetHostFrameRate(30.0);
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+
+    int Activate(long version) { return nimbrel::Activate(version, &CStandInHost::Global, nullptr, data_); }
+
+    fs::path folder_;
+    CStandInHost host_;
+    ModuleData data_;
+};
+
+}  // namespace
+
+TEST(ModuleDescriptor, HandshakeAndTheOneServer)
+{
+    EXPECT_EQ(_mod_descrip.sysSync, 0x04121994UL);
+    EXPECT_EQ(_mod_descrip.sysVersion, 2L);
+    EXPECT_EQ(_mod_descrip.sysMachine, 0x300UL);
+    ASSERT_NE(_mod_descrip.serverDefs, nullptr);
+    EXPECT_STREQ(_mod_descrip.serverDefs[0].className, "LayoutGeneric");
+    EXPECT_STREQ(_mod_descrip.serverDefs[0].name, "NimbrelLite");
+    EXPECT_EQ(_mod_descrip.serverDefs[1].className, nullptr);
+}
+
+TEST_F(ActivationTest, OldHostVersionIsRefusedBeforeAnything)
+{
+    int runs = 0;
+    data_.modalRun = [&](CMainDialog&) { ++runs; return kIdOk; };
+    EXPECT_EQ(Activate(2), NB_AFUNC_BADVERSION);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(data_.editor, nullptr);
+}
+
+TEST_F(ActivationTest, RunSeesTheHostItemsAndTheFrameRate)
+{
+    std::vector<std::string> listed;
+    double fps = 0.0;
+    data_.modalRun = [&](CMainDialog& editor) {
+        for (auto& e : LayoutItemList) listed.push_back(e.name);
+        fps = editor.Transport().FramesPerSecond();
+        return kIdCancel;
+    };
+    EXPECT_EQ(Activate(3), NB_AFUNC_OK);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Box", "Light", "Camera"}));
+    EXPECT_EQ(fps, 24.0);
+    EXPECT_DOUBLE_EQ(HostHalfFrame(), 0.5 / 24.0);
+    EXPECT_TRUE(LayoutItemList.Empty());
+    EXPECT_EQ(host_.PlayServicesCalls(), 0);  // cancelled
+}
+
+TEST_F(ActivationTest, OkCallsThePlaybackGlobalAndTheEditorIsKept)
+{
+    CMainDialog* first = nullptr;
+    data_.modalRun = [&](CMainDialog& editor) {
+        first = &editor;
+        editor.SetUp();
+        return editor.Close();
+    };
+    EXPECT_EQ(Activate(3), NB_AFUNC_OK);
+    EXPECT_EQ(host_.PlayServicesCalls(), 1);
+
+    // The playback plug-in is optional.
+    host_.SetOffersPlayServices(false);
+    CMainDialog* second = nullptr;
+    data_.modalRun = [&](CMainDialog& editor) {
+        second = &editor;
+        return kIdOk;
+    };
+    EXPECT_EQ(Activate(4), NB_AFUNC_OK);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(host_.PlayServicesCalls(), 1);
+}
+
+TEST_F(ActivationTest, FailedRunStillRestoresAndReturnsNormally)
+{
+    const fs::path before = fs::current_path();
+    data_.modalRun = [&](CMainDialog&) -> int {
+        fs::current_path(fs::temp_directory_path());
+        throw std::runtime_error("window framework failure");
+    };
+    EXPECT_EQ(Activate(3), NB_AFUNC_OK);
+    EXPECT_TRUE(LayoutItemList.Empty());
+    EXPECT_EQ(fs::current_path(), before);
+    EXPECT_EQ(host_.PlayServicesCalls(), 0);
+}
