@@ -7,6 +7,8 @@
 // numerator first, then the denominator.
 #pragma once
 
+#include "geometry/vector3d.h"
+
 #include <string>
 #include <string_view>
 
@@ -193,5 +195,14 @@ public:
     explicit CPercentEditBox(int first = 1, int conversionsAllowed = 1);
     bool Convert(double& value, int direction, std::string_view numerator, std::string_view denominator) override;
 };
+
+// Attaches three boxes to the x, y and z of a vector, or detaches them for none.
+template <typename Box>
+void AttachVector(Box (&boxes)[3], Vector3D* vector)
+{
+    boxes[0].AttachValue(vector ? &vector->x : nullptr);
+    boxes[1].AttachValue(vector ? &vector->y : nullptr);
+    boxes[2].AttachValue(vector ? &vector->z : nullptr);
+}
 
 }  // namespace nimbrel

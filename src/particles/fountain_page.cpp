@@ -62,15 +62,9 @@ void CFountainPage::Bind(CFountainEmitterItem* item)
     Vector3D* position = item ? &item->Position() : nullptr;
     Vector3D* rotation = item ? &item->Rotation() : nullptr;
     Vector3D* size = item ? &item->Size() : nullptr;
-    position_[0].AttachValue(position ? &position->x : nullptr);
-    position_[1].AttachValue(position ? &position->y : nullptr);
-    position_[2].AttachValue(position ? &position->z : nullptr);
-    rotation_[0].AttachValue(rotation ? &rotation->x : nullptr);
-    rotation_[1].AttachValue(rotation ? &rotation->y : nullptr);
-    rotation_[2].AttachValue(rotation ? &rotation->z : nullptr);
-    size_[0].AttachValue(size ? &size->x : nullptr);
-    size_[1].AttachValue(size ? &size->y : nullptr);
-    size_[2].AttachValue(size ? &size->z : nullptr);
+    AttachVector(position_, position);
+    AttachVector(rotation_, rotation);
+    AttachVector(size_, size);
     minSpeed_.AttachValue(q ? &q->minSpeed : nullptr);
     maxSpeed_.AttachValue(q ? &q->maxSpeed : nullptr);
     birthRate_.AttachValue(q ? &q->birthRate : nullptr);
@@ -83,12 +77,6 @@ CProjectItem* CFountainPage::SetActiveInstance(const std::string& name)
     CProjectItem* item = CItemPage::SetActiveInstance(name);
     Bind(ActiveFountain());
     return item;
-}
-
-bool CFountainPage::RemoveInstance(const std::string& name)
-{
-    if (CProjectItem* item = FindInstance(name); item && item == ActiveInstance()) SetActiveInstance("");
-    return CItemPage::RemoveInstance(name);
 }
 
 double CFountainPage::StepForTarget(const std::string& target, double gridSpacing)

@@ -58,8 +58,6 @@ public:
     std::string GetTypeName() const override { return kFountainTypeName; }
     // Binds the boxes to the instance (none detaches them) and sets the mouse targets' steps.
     CProjectItem* SetActiveInstance(const std::string& name) override;
-    // The boxes never keep pointing into a fountain that is being destroyed.
-    bool RemoveInstance(const std::string& name) override;
     // For every fountain but the one whose view is being looked through: the active one of
     // the shown page with flags of its mouse target, the others with flags 0 and only while
     // "ViewAllFountains" is on. Returns the sum of the counts.

@@ -53,12 +53,8 @@ void CCameraPage::Bind(CCamera* camera)
     if (auto* e = Manipulators().FindByName("Rotate")) e->object->step = kRotateStep;
     if (auto* e = Manipulators().FindByName("Zoom")) e->object->step = kZoomStep;
 
-    position_[0].AttachValue(camera ? &camera->Position().x : nullptr);
-    position_[1].AttachValue(camera ? &camera->Position().y : nullptr);
-    position_[2].AttachValue(camera ? &camera->Position().z : nullptr);
-    rotation_[0].AttachValue(camera ? &camera->Rotation().x : nullptr);
-    rotation_[1].AttachValue(camera ? &camera->Rotation().y : nullptr);
-    rotation_[2].AttachValue(camera ? &camera->Rotation().z : nullptr);
+    AttachVector(position_, camera ? &camera->Position() : nullptr);
+    AttachVector(rotation_, camera ? &camera->Rotation() : nullptr);
     zoom_.AttachValue(camera ? &camera->Zoom() : nullptr);
 }
 
@@ -70,13 +66,6 @@ CProjectItem* CCameraPage::SetActiveInstance(const std::string& name)
     FillFromItem();
     if (camera) PostNotify(NM_SHOW_VIEW_SOURCE, &camera->View());
     return item;
-}
-
-bool CCameraPage::RemoveInstance(const std::string& name)
-{
-    // The boxes must not keep pointing into a camera that is about to be destroyed.
-    if (CProjectItem* item = FindInstance(name); item && item == ActiveInstance()) SetActiveInstance("");
-    return CItemPage::RemoveInstance(name);
 }
 
 int CCameraPage::RowOf(HostItemID item) const

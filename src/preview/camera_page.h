@@ -48,7 +48,6 @@ public:
     // Binds boxes and manipulators to the camera, fills the page and, for a camera, posts
     // NM_SHOW_VIEW_SOURCE with its view. An empty name detaches everything.
     CProjectItem* SetActiveInstance(const std::string& name) override;
-    bool RemoveInstance(const std::string& name) override;
 
     // The page's controls as the window shows them.
     CLengthEditBox& PositionBox(int axis) { return position_[axis]; }

@@ -83,4 +83,26 @@ bool ReadInteger(const std::string& value, long long& out);
 bool ReadReal(const std::string& value, double& out);
 bool ReadVector(const std::string& value, Vector3D& out);
 
+// A real-valued key of an item and the setter of the object that holds it, for loaders that
+// read several such keys the same way.
+template <typename Target>
+struct RealKey {
+    const char* key;
+    void (Target::*set)(double);
+};
+
+// When `key` is in the table: stores the value through its setter if it reads as a real
+// (else leaves the member alone) and returns true. Returns false for any other key.
+template <typename Target, size_t N>
+bool ReadRealKey(const RealKey<Target> (&table)[N], Target& target, const std::string& key, const std::string& value)
+{
+    for (const RealKey<Target>& k : table) {
+        if (key != k.key) continue;
+        double number = 0.0;
+        if (ReadReal(value, number)) (target.*k.set)(number);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace nimbrel

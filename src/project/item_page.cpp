@@ -97,6 +97,9 @@ bool CItemPage::RemoveInstance(const std::string& name)
     auto* entry = instances_.FindByName(name);
     if (!entry) return false;
     CProjectItem* item = entry->object;
+    // Unbinding first (through the type's own SetActiveInstance) keeps the page's controls
+    // from pointing into an item about to be destroyed.
+    if (item == active_) SetActiveInstance("");
     std::unique_ptr<CProjectItem> owned = TakeInstance(*item);
     item->DisconnectAll();
     if (item->AsParticleGroup()) {

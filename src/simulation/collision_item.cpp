@@ -76,11 +76,7 @@ void CCollisionDetection::Write(BlockStream& stream)
 
 int CCollisionDetection::Read(BlockStream& stream)
 {
-    struct RealKey {
-        const char* key;
-        void (CCollisionShape::*set)(double);
-    };
-    static constexpr RealKey kRealKeys[] = {
+    static constexpr RealKey<CCollisionShape> kRealKeys[] = {
         {"Elasticity", &CCollisionShape::SetElasticity},
         {"Roughness", &CCollisionShape::SetRoughness},
         {"Stickiness", &CCollisionShape::SetStickiness},
@@ -105,12 +101,7 @@ int CCollisionDetection::Read(BlockStream& stream)
             uint32_t colour = 0;
             if (ColourFromText(value.c_str(), colour)) box_.SetCollisionColour(colour);
         } else {
-            for (const RealKey& k : kRealKeys) {
-                if (key != k.key) continue;
-                double number = 0.0;
-                if (ReadReal(value, number)) (box_.*k.set)(number);
-                break;
-            }
+            ReadRealKey(kRealKeys, static_cast<CCollisionShape&>(box_), key, value);
         }
     }
     return rc;

@@ -58,15 +58,9 @@ void CCollisionDetectionPage::Bind(CCollisionDetection* c)
     Vector3D* position = c ? &c->Position() : nullptr;
     Vector3D* rotation = c ? &c->Orientation() : nullptr;
     Vector3D* size = c ? &c->Size() : nullptr;
-    position_[0].AttachValue(position ? &position->x : nullptr);
-    position_[1].AttachValue(position ? &position->y : nullptr);
-    position_[2].AttachValue(position ? &position->z : nullptr);
-    rotation_[0].AttachValue(rotation ? &rotation->x : nullptr);
-    rotation_[1].AttachValue(rotation ? &rotation->y : nullptr);
-    rotation_[2].AttachValue(rotation ? &rotation->z : nullptr);
-    size_[0].AttachValue(size ? &size->x : nullptr);
-    size_[1].AttachValue(size ? &size->y : nullptr);
-    size_[2].AttachValue(size ? &size->z : nullptr);
+    AttachVector(position_, position);
+    AttachVector(rotation_, rotation);
+    AttachVector(size_, size);
     avoidTime_.AttachValue(s ? &s->AvoidTime() : nullptr);
     avoidStrength_.AttachValue(s ? &s->AvoidStrength() : nullptr);
     elasticity_.AttachValue(s ? &s->Elasticity() : nullptr);
@@ -80,12 +74,6 @@ CProjectItem* CCollisionDetectionPage::SetActiveInstance(const std::string& name
     Bind(ActiveCollision());
     FillFromItem();
     return item;
-}
-
-bool CCollisionDetectionPage::RemoveInstance(const std::string& name)
-{
-    if (CProjectItem* item = FindInstance(name); item && item == ActiveInstance()) SetActiveInstance("");
-    return CItemPage::RemoveInstance(name);
 }
 
 unsigned CCollisionDetectionPage::ModeFlags(const std::string& modeName)

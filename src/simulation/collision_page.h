@@ -49,8 +49,6 @@ public:
     // Binds the boxes and mouse modes to the item (an empty name detaches them), sets the
     // modes' steps for the world's grid spacing and fills the page.
     CProjectItem* SetActiveInstance(const std::string& name) override;
-    // Detaches the boxes first when the active item goes.
-    bool RemoveInstance(const std::string& name) override;
     // The page's active instance is always drawn (highlighted as the chosen mouse mode says
     // while the page is shown); the others only while "ViewAllCollisionShapes" is on. A box
     // whose own view is the one the preview renders draws nothing.

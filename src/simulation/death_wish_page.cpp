@@ -50,12 +50,6 @@ CProjectItem* CDeathWishPage::SetActiveInstance(const std::string& name)
     return item;
 }
 
-bool CDeathWishPage::RemoveInstance(const std::string& name)
-{
-    if (CProjectItem* item = FindInstance(name); item && item == ActiveInstance()) SetActiveInstance("");
-    return CItemPage::RemoveInstance(name);
-}
-
 void CDeathWishPage::FillFromItem()
 {
     deathValue_.UpdateDisplay();

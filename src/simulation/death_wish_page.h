@@ -44,8 +44,6 @@ public:
     std::string GetTypeName() const override { return "Death Wish"; }
     // Binds the boxes to the item (an empty name detaches them) and fills the page.
     CProjectItem* SetActiveInstance(const std::string& name) override;
-    // Detaches the boxes first when the active item goes.
-    bool RemoveInstance(const std::string& name) override;
 
     // The page's controls as the window shows them.
     CUnitEditBox& DeathValueBox() { return deathValue_; }

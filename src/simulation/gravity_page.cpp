@@ -30,9 +30,7 @@ CGravity* CGravityPage::ActiveGravity() const { return static_cast<CGravity*>(Ac
 void CGravityPage::Bind(CGravity* g)
 {
     SetControllerModeSteps(Manipulators(), World() ? World()->GridSpacing() : 1.0);
-    rotation_[0].AttachValue(g ? &g->Orientation().x : nullptr);
-    rotation_[1].AttachValue(g ? &g->Orientation().y : nullptr);
-    rotation_[2].AttachValue(g ? &g->Orientation().z : nullptr);
+    AttachVector(rotation_, g ? &g->Orientation() : nullptr);
     strength_.AttachValue(g ? &g->Strength() : nullptr);
     boundingRadius_.AttachValue(g ? &g->BoundingRadius() : nullptr);
 }
@@ -43,12 +41,6 @@ CProjectItem* CGravityPage::SetActiveInstance(const std::string& name)
     Bind(ActiveGravity());
     FillFromItem();
     return item;
-}
-
-bool CGravityPage::RemoveInstance(const std::string& name)
-{
-    if (CProjectItem* item = FindInstance(name); item && item == ActiveInstance()) SetActiveInstance("");
-    return CItemPage::RemoveInstance(name);
 }
 
 int CGravityPage::RegisterAllDrawables(const DrawContext& context)

@@ -33,8 +33,6 @@ public:
     // Binds the boxes and mouse modes to the item (an empty name detaches them), sets the
     // modes' steps for the world's grid spacing and fills the page.
     CProjectItem* SetActiveInstance(const std::string& name) override;
-    // Detaches the boxes first when the active item goes.
-    bool RemoveInstance(const std::string& name) override;
     // The active instance is flagged with the highlight of the chosen mouse mode.
     int RegisterAllDrawables(const DrawContext& context) override;
 

@@ -68,12 +68,6 @@ CProjectItem* CParticleShaderPage::SetActiveInstance(const std::string& name)
     return item;
 }
 
-bool CParticleShaderPage::RemoveInstance(const std::string& name)
-{
-    if (CProjectItem* item = FindInstance(name); item && item == ActiveInstance()) SetActiveInstance("");
-    return CItemPage::RemoveInstance(name);
-}
-
 bool CParticleShaderPage::UseCollisionShadingChecked() const
 {
     const CParticleShader* s = ActiveShader();

@@ -42,8 +42,6 @@ public:
     // Binds the duration box to the item (an empty name detaches it), fills the page and
     // shows the item's path on the strip.
     CProjectItem* SetActiveInstance(const std::string& name) override;
-    // Detaches the box first when the active item goes.
-    bool RemoveInstance(const std::string& name) override;
     // Applies every instance, then lists or unlists each one's shading actor by its switch
     // (loading a project applies all pages after reading the items).
     void ApplyAll(double time) override;

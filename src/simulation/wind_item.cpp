@@ -73,11 +73,7 @@ void CWind::Write(BlockStream& stream)
 
 int CWind::Read(BlockStream& stream)
 {
-    struct RealKey {
-        const char* key;
-        void (CWindField::*set)(double);
-    };
-    static constexpr RealKey kRealKeys[] = {
+    static constexpr RealKey<CWindField> kRealKeys[] = {
         {"BoundingRadius", &CWindField::SetBoundingRadius},
         {"FalloffPercentage", &CWindField::SetFalloffFraction},
         {"ForwardStrength", &CWindField::SetForwardStrength},
@@ -93,13 +89,7 @@ int CWind::Read(BlockStream& stream)
         } else if (key == "Rotation") {
             ReadVector(value, orientation_);
         } else {
-            for (const RealKey& k : kRealKeys) {
-                double number = 0.0;
-                if (key == k.key) {
-                    if (ReadReal(value, number)) (field_.*k.set)(number);
-                    break;
-                }
-            }
+            ReadRealKey(kRealKeys, static_cast<CWindField&>(field_), key, value);
         }
     }
     return rc;

@@ -38,12 +38,8 @@ void CWindPage::Bind(CWind* w)
 {
     SetControllerModeSteps(Manipulators(), World() ? World()->GridSpacing() : 1.0);
     CWindField* f = w ? &w->Field() : nullptr;
-    position_[0].AttachValue(w ? &w->Position().x : nullptr);
-    position_[1].AttachValue(w ? &w->Position().y : nullptr);
-    position_[2].AttachValue(w ? &w->Position().z : nullptr);
-    rotation_[0].AttachValue(w ? &w->Orientation().x : nullptr);
-    rotation_[1].AttachValue(w ? &w->Orientation().y : nullptr);
-    rotation_[2].AttachValue(w ? &w->Orientation().z : nullptr);
+    AttachVector(position_, w ? &w->Position() : nullptr);
+    AttachVector(rotation_, w ? &w->Orientation() : nullptr);
     boundingRadius_.AttachValue(f ? &f->BoundingRadius() : nullptr);
     falloff_.AttachValue(f ? &f->FalloffFraction() : nullptr);
     strength_.AttachValue(f ? &f->ForwardStrength() : nullptr);
@@ -58,12 +54,6 @@ CProjectItem* CWindPage::SetActiveInstance(const std::string& name)
     Bind(ActiveWind());
     FillFromItem();
     return item;
-}
-
-bool CWindPage::RemoveInstance(const std::string& name)
-{
-    if (CProjectItem* item = FindInstance(name); item && item == ActiveInstance()) SetActiveInstance("");
-    return CItemPage::RemoveInstance(name);
 }
 
 int CWindPage::RegisterAllDrawables(const DrawContext& context)
