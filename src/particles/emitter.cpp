@@ -126,7 +126,7 @@ void CEllipseEmitter::ApplyToParticle(Particle& particle)
 // --- CFountainEmitter -------------------------------------------------------------------------
 
 CFountainEmitter::CFountainEmitter()
-    : window_({-1.0, -1.0, -1.0}, {1.0, 1.0, 1.0}, kClipTop | kClipBottom | kClipRight | kClipLeft)
+    : window_({-1.0, -1.0, -1.0}, {1.0, 1.0, 1.0}, kClipSides)
 {
     view_.window = &window_;
     view_.projection = kProjectionPerspective;

@@ -20,6 +20,9 @@ enum ClipPlane : unsigned {
     kClipNear = 32,   // parallel z < 0, perspective z < min z
     kClipAll = 63,
 };
+// The four side planes: the window of an item's own view (fountain, wind, collision shape)
+// clips only these, as a camera's does.
+inline constexpr unsigned kClipSides = kClipTop | kClipBottom | kClipRight | kClipLeft;
 
 // ClipSegment result bits.
 enum ClipResult : unsigned {

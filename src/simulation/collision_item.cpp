@@ -12,14 +12,8 @@
 
 namespace nimbrel {
 
-namespace {
-// The view's window: u and v from -1 to 1, F -1, B 1, clipped at the four side planes only,
-// as a camera's.
-constexpr unsigned kViewPlanes = kClipTop | kClipBottom | kClipRight | kClipLeft;
-}  // namespace
-
 CCollisionDetection::CCollisionDetection()
-    : box_(*this), window_({-1.0, -1.0, -1.0}, {1.0, 1.0, 1.0}, kViewPlanes)
+    : box_(*this), window_({-1.0, -1.0, -1.0}, {1.0, 1.0, 1.0}, kClipSides)
 {
     view_.window = &window_;
     FollowBox();

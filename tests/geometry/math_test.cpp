@@ -7,19 +7,14 @@
 #include "geometry/matrix4d.h"
 #include "geometry/real_format.h"
 #include "geometry/rotation.h"
+#include "support/test_helpers.h"
 
 using namespace nimbrel;
+using nimbrel::test::ExpectNear;
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-void ExpectNear(const Vector3D& a, const Vector3D& b, double tol = 1e-12)
-{
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 void ExpectSameMatrix(const Matrix3D& a, const Matrix3D& b, double tol = 1e-12)
 {

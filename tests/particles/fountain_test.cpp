@@ -22,19 +22,15 @@
 #include "project/program_lists.h"
 #include "project/view_options.h"
 #include "simulation/simulation_world.h"
+#include "support/test_helpers.h"
 
 using namespace nimbrel;
+using nimbrel::test::RecordingSink;
+using nimbrel::test::ExpectNear;
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-void ExpectNear(const Vector3D& a, const Vector3D& b, double tolerance = 1e-12)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 void Fill(CParticleSet& set, size_t count)
 {
@@ -55,13 +51,6 @@ std::vector<int> BirthsPerStep(CRateEmitter& emitter, CParticleSet& set, double 
     }
     return out;
 }
-
-class RecordingSink : public CNotificationSink {
-public:
-    void SendNotification(int message, void*) override { sent.push_back(message); }
-    void PostNotification(int, void*) override {}
-    std::vector<int> sent;
-};
 
 }  // namespace
 

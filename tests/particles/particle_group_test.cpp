@@ -13,17 +13,12 @@
 #include "project/view_options.h"
 #include "simulation/controller_item.h"
 #include "simulation/simulation_world.h"
+#include "support/test_helpers.h"
 
 using namespace nimbrel;
+using nimbrel::test::RecordingSink;
 
 namespace {
-
-class RecordingSink : public CNotificationSink {
-public:
-    void SendNotification(int message, void*) override { sent.push_back(message); }
-    void PostNotification(int, void*) override {}
-    std::vector<int> sent;
-};
 
 class CountingRecorder : public CGroupRecorder {
 public:

@@ -6,8 +6,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "support/test_helpers.h"
+
 namespace nimbrel {
 namespace {
+
+using test::ExpectNear;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -16,13 +20,6 @@ Vector3D Param(const HostItemInfo* info, HostItemID item, int code, double time)
     double out[3] = {-7, -7, -7};
     info->param(item, code, time, out);
     return {out[0], out[1], out[2]};
-}
-
-void ExpectNear(const Vector3D& a, const Vector3D& b)
-{
-    EXPECT_NEAR(a.x, b.x, 1e-12);
-    EXPECT_NEAR(a.y, b.y, 1e-12);
-    EXPECT_NEAR(a.z, b.z, 1e-12);
 }
 
 TEST(StandInHostTest, MovingAndTurningItemBetweenKeys)

@@ -17,27 +17,15 @@
 #include "project/layout_items.h"
 #include "project/program_lists.h"
 #include "project/view_options.h"
+#include "support/test_helpers.h"
 
 using namespace nimbrel;
+using nimbrel::test::RecordingSink;
+using nimbrel::test::ExpectNear;
 
 namespace {
 
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
-
-void ExpectNear(const Vector3D& a, const Vector3D& b, double tolerance = 1e-12)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
-class RecordingSink : public CNotificationSink {
-public:
-    void SendNotification(int message, void*) override { sent.push_back(message); }
-    void PostNotification(int message, void* param) override { posted.push_back({message, param}); }
-    std::vector<int> sent;
-    std::vector<std::pair<int, void*>> posted;
-};
 
 // A host scene with an object "Ball" and a light "Lamp", listed in LayoutItemList.
 class CameraTest : public ::testing::Test {

@@ -10,17 +10,12 @@
 #include "preview/preview_renderer.h"
 #include "preview/view_spec.h"
 #include "preview/view_volume.h"
+#include "support/test_helpers.h"
 
 using namespace nimbrel;
+using nimbrel::test::ExpectNear;
 
 namespace {
-
-void ExpectNear(const Vector3D& a, const Vector3D& b, double tol = 1e-12)
-{
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 }  // namespace
 

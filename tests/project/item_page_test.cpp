@@ -6,8 +6,10 @@
 #include "project/block_stream.h"
 #include "project/item_page.h"
 #include "project/program_lists.h"
+#include "support/test_helpers.h"
 
 using namespace nimbrel;
+using nimbrel::test::RecordingSink;
 
 namespace {
 
@@ -27,13 +29,6 @@ public:
 protected:
     std::unique_ptr<CProjectItem> ConstructItem() override { return std::make_unique<TestItem>(); }
     bool UsesInstanceRegistry() const override { return true; }
-};
-
-class RecordingSink : public CNotificationSink {
-public:
-    void SendNotification(int message, void*) override { sent.push_back(message); }
-    void PostNotification(int message, void*) override { posted.push_back(message); }
-    std::vector<int> sent, posted;
 };
 
 }  // namespace

@@ -12,25 +12,14 @@
 #include "simulation/gravity_page.h"
 #include "simulation/simulation_world.h"
 #include "simulation/wind_page.h"
+#include "support/test_helpers.h"
 
 using namespace nimbrel;
+using nimbrel::test::RecordingSink;
+using nimbrel::test::ExpectNear;
 using namespace nimbrel::test_support;
 
 namespace {
-
-void ExpectNear(const Vector3D& actual, const Vector3D& expected, double tolerance = 1e-12)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-class RecordingSink : public CNotificationSink {
-public:
-    void SendNotification(int message, void*) override { sent.push_back(message); }
-    void PostNotification(int message, void*) override { posted.push_back(message); }
-    std::vector<int> sent, posted;
-};
 
 // The three controller pages on one world, with two stand-in groups.
 class ControllerPages : public ::testing::Test {

@@ -8,8 +8,10 @@
 #include "geometry/rotation.h"
 #include "platform/layout/stand_in_host.h"
 #include "simulation/positioned_actor.h"
+#include "support/test_helpers.h"
 
 using namespace nimbrel;
+using nimbrel::test::ExpectNear;
 
 namespace {
 
@@ -20,13 +22,6 @@ class TestActor : public CPositionedActor {
 public:
     void ApplyToParticle(Particle&) override {}
 };
-
-void ExpectNear(const Vector3D& a, const Vector3D& b, double tolerance)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 void ExpectSameRotation(const Quaternion& a, const Quaternion& b)
 {

@@ -11,25 +11,14 @@
 #include "project/program_lists.h"
 #include "simulation/controller_test_support.h"
 #include "simulation/wind_page.h"
+#include "support/test_helpers.h"
 
 using namespace nimbrel;
+using nimbrel::test::RecordingSink;
+using nimbrel::test::ExpectNear;
 using namespace nimbrel::test_support;
 
 namespace {
-
-void ExpectNear(const Vector3D& actual, const Vector3D& expected, double tolerance = 1e-12)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-class RecordingSink : public CNotificationSink {
-public:
-    void SendNotification(int message, void*) override { sent.push_back(message); }
-    void PostNotification(int, void*) override {}
-    std::vector<int> sent;
-};
 
 }  // namespace
 
