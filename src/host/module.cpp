@@ -5,6 +5,7 @@
 
 #include "host/main_dialog.h"
 #include "particles/wireframe_models.h"
+#include "platform/ui/ui_context.h"
 #include "platform/ui/ui_types.h"
 #include "project/layout_items.h"
 
@@ -45,7 +46,12 @@ private:
     bool haveDirectory_ = false;
 };
 
+
+CUiContext* g_moduleUi = nullptr;
+
 }  // namespace
+
+void SetModuleUiContext(CUiContext* ui) { g_moduleUi = ui; }
 
 extern "C" {
 
@@ -72,6 +78,15 @@ int ModuleActivate(long version, HostGlobalFunc global, void* local, void* serve
         return version < 3 ? NB_AFUNC_BADVERSION : NB_AFUNC_OK;
     }
     return Activate(version, global, local, *static_cast<ModuleData*>(serverData));
+}
+
+int FilterDllMsg(void*) { return 0; }
+
+int ProcessDllIdle(void)
+{
+    if (!g_moduleUi || g_moduleUi->PostedCount() == 0) return 0;
+    g_moduleUi->DeliverPosted();
+    return 1;
 }
 
 }  // extern "C"

@@ -15,6 +15,7 @@
 namespace nimbrel {
 
 class CMainDialog;
+class CUiContext;
 class Prompts;
 
 extern "C" {
@@ -56,6 +57,14 @@ void* ModuleStartup(void);
 void ModuleShutdown(void* serverData);
 int ModuleActivate(long version, HostGlobalFunc global, void* local, void* serverData);
 
+/* The host's message loop hands its messages and its idle time to the window framework of the
+ * editor's window. Our framework takes its input through its own context, so no host message
+ * is ever its own: FilterDllMsg returns 0. ProcessDllIdle delivers the framework's queued
+ * messages when a window binding has installed its context (SetModuleUiContext) and returns
+ * whether it delivered any. */
+int FilterDllMsg(void* hostMessage);
+int ProcessDllIdle(void);
+
 }  /* extern "C" */
 
 inline constexpr const char* kServerClass = "LayoutGeneric";
@@ -90,5 +99,8 @@ struct ModuleData {
  * function when it exists; then restore the directory, empty LayoutItemList, re-enable the
  * windows and return NB_AFUNC_OK, also after an exception of the run. */
 int Activate(long version, HostGlobalFunc global, void* local, ModuleData& data);
+
+/* The window framework context that ProcessDllIdle serves; none by default. Not owned. */
+void SetModuleUiContext(CUiContext* ui);
 
 }  // namespace nimbrel

@@ -13,7 +13,10 @@
 #include "host/main_dialog.h"
 #include "host/module.h"
 #include "platform/layout/stand_in_host.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/ui_context.h"
 #include "platform/ui/ui_types.h"
+#include "platform/ui/window.h"
 #include "project/layout_items.h"
 #include "simulation/positioned_actor.h"
 
@@ -122,4 +125,29 @@ TEST_F(ActivationTest, FailedRunStillRestoresAndReturnsNormally)
     EXPECT_TRUE(LayoutItemList.Empty());
     EXPECT_EQ(fs::current_path(), before);
     EXPECT_EQ(host_.PlayServicesCalls(), 0);
+}
+
+TEST(ModuleExports, IdleDeliversTheFrameworkQueueAndHostMessagesPassThrough)
+{
+    struct Counter : CWnd {
+        LResult WindowProc(Msg msg, WParam w, LParam l) override
+        {
+            if (msg == NM_USER + 7) ++received;
+            return CWnd::WindowProc(msg, w, l);
+        }
+        int received = 0;
+    };
+    EXPECT_EQ(FilterDllMsg(nullptr), 0);
+    EXPECT_EQ(ProcessDllIdle(), 0);  // no framework installed
+
+    CUiContext ui;
+    Counter wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel(ui, Rect{0, 0, 10, 10}));
+    SetModuleUiContext(&ui);
+    ASSERT_TRUE(wnd.PostMessage(NM_USER + 7));
+    EXPECT_EQ(wnd.received, 0);
+    EXPECT_EQ(ProcessDllIdle(), 1);
+    EXPECT_EQ(wnd.received, 1);
+    EXPECT_EQ(ProcessDllIdle(), 0);
+    SetModuleUiContext(nullptr);
 }
