@@ -4,6 +4,7 @@
 
 #include "platform/gfx/device_context.h"
 #include "project/named_list.h"
+#include "project/project_item.h"
 
 namespace nimbrel {
 
@@ -21,9 +22,9 @@ protected:
     CDrawable& operator=(const CDrawable&) = default;
 };
 
-// Entries do not own their drawables. Insert (priority) replaces an entry of the same
-// drawable and keeps equal priorities in insertion order; the list is drawn front to back,
-// so lower priorities are drawn over higher ones.
-using CDrawList = CNamedList<CDrawable>;
+// The draw list is DrawList (project/project_item.h), a CNamedList of drawables. Entries do
+// not own their drawables. Insert (priority) replaces an entry of the same drawable and keeps
+// equal priorities in insertion order; the list is drawn front to back, so lower priorities
+// are drawn over higher ones.
 
 }  // namespace nimbrel

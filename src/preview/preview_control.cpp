@@ -36,7 +36,7 @@ void CPreviewControl::SetViewOptions(const CViewOptions& options)
 
 void CPreviewControl::RebuildDrawList(const CViewOptions& options, CItemTypeTable& table)
 {
-    CDrawList& list = renderer_.DrawList();
+    DrawList& list = renderer_.DrawList();
     list.Clear();
     if (options.viewGrid) {
         gridSpacing_ = options.gridSpacing;

@@ -74,8 +74,8 @@ public:
     void SetPixelAspect(double aspect) { pixelAspect_ = aspect; }
     double PixelAspect() const { return pixelAspect_; }
 
-    CDrawList& DrawList() { return drawList_; }
-    const CDrawList& DrawList() const { return drawList_; }
+    nimbrel::DrawList& DrawList() { return drawList_; }
+    const nimbrel::DrawList& DrawList() const { return drawList_; }
     CImage& Offscreen() { return offscreen_; }
     const CImage& Offscreen() const { return offscreen_; }
     CDeviceContext& OffscreenContext() { return dc_; }
@@ -100,7 +100,7 @@ private:
     CImage offscreen_;
     CDeviceContext dc_;
     CViewSpec* current_;
-    CDrawList drawList_;
+    nimbrel::DrawList drawList_;
     double pixelAspect_ = 1.0;
 };
 

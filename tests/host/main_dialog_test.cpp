@@ -204,7 +204,7 @@ TEST_F(MainDialogTest, ARecordedFrameAllocatesNothing)
 
 TEST_F(MainDialogTest, PreviewRebuildsItsDrawListAndDrawsIntoItsPicture)
 {
-    CDrawList& list = editor.Preview().Renderer().DrawList();
+    DrawList& list = editor.Preview().Renderer().DrawList();
     const CDrawable* grid = &editor.Preview().Grid();
     editor.RefreshPreview();
     ASSERT_NE(list.FindByObject(grid), nullptr);

@@ -257,7 +257,7 @@ TEST(Renderer, RedrawClearsThenDrawsTheListHighestPriorityFirst)
     ASSERT_TRUE(renderer.CreateOffscreen({0, 0, 8, 6}));
     std::vector<int> log;
     CRecordingDrawable a(log, 1), b(log, 2), c(log, 3), d(log, 4);
-    CDrawList& list = renderer.DrawList();
+    DrawList& list = renderer.DrawList();
     list.Insert(&a, "a", 0);
     list.Insert(&b, "b", 10);
     list.Insert(&c, "c", 5);
