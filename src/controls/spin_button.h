@@ -4,6 +4,8 @@
 // button's id and the signed step.
 #pragma once
 
+#include "platform/gfx/colour.h"
+#include "platform/gfx/device_context.h"
 #include "platform/ui/button.h"
 #include "platform/ui/messages.h"
 
@@ -12,6 +14,16 @@ namespace nimbrel {
 // wParam: the button's control id; lParam: the step, +1 or -1 for a click, the signed pixel
 // distance (positive upwards) for a drag step.
 constexpr Msg NM_SPIN = NM_USER + 210;
+
+// The colours a spin button is drawn in: the brush its parent gives for buttons and the
+// system's button colours (the classic grey scheme unless the caller passes others).
+struct SpinButtonColours {
+    Colour face = MakeRGB(192, 192, 192);
+    Colour text = MakeRGB(0, 0, 0);
+    Colour disabledText = MakeRGB(128, 128, 128);
+    Colour shadow = MakeRGB(128, 128, 128);
+    Colour highlight = MakeRGB(255, 255, 255);
+};
 
 class CSpinButton : public CButton {
 public:
@@ -23,6 +35,11 @@ public:
     // y of the boundary between the halves; rows at or above it belong to the upper half.
     int GetMiddle() const { return middle_; }
     const Rect& GetSpinRect() const { return client_; }
+
+    // Paints the button in client coordinates: the face, then the upper half (top to
+    // middle + 1) and the lower half (middle to bottom), each an outline with cut corners, a
+    // bevel unless that half is pressed, and an arrow of rows 1, 3 and 5 pixels wide.
+    void Draw(CDeviceContext& dc, const SpinButtonColours& colours = {}) const;
 
     bool IsTabStop() const override { return false; }
     bool IsPushButtonLike() const override { return false; }

@@ -7,6 +7,8 @@
 
 #include "controls/spin_button.h"
 #include "controls/toggle_button.h"
+#include "platform/gfx/device_context.h"
+#include "platform/gfx/image.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/ui_context.h"
 #include "platform/ui/ui_driver.h"
@@ -178,4 +180,47 @@ TEST_F(ButtonsFixture, ToggleFlipsOnPressAndIgnoresRelease)
     driver.PressEnter();
     EXPECT_TRUE(toggle.IsPushed());
     EXPECT_EQ(panel.clicks.size(), 5u);
+}
+
+TEST_F(ButtonsFixture, SpinPictureShowsBothHalvesAndThePressedOne)
+{
+    CSpinButton& spin = panel.spin;  // 15 by 26 pixels, middle row 13
+    const SpinButtonColours colours;
+    auto draw = [&] {
+        CImage image(15, 26, MakeRGB(1, 2, 3));
+        CDeviceContext dc(&image);
+        spin.Draw(dc, colours);
+        return image;
+    };
+    // The arrow's pixels on three rows about the half's centre row, each row's width.
+    auto arrowWidths = [](const CImage& image, int centreRow, Colour c) {
+        std::vector<int> widths;
+        for (int y = centreRow - 1; y <= centreRow + 1; ++y) {
+            int n = 0;
+            for (int x = 3; x < 12; ++x) n += image.GetPixel(x, y) == c;
+            widths.push_back(n);
+        }
+        return widths;
+    };
+
+    CImage idle = draw();
+    EXPECT_EQ(arrowWidths(idle, 6, colours.text), (std::vector<int>{1, 3, 5}));    // up
+    EXPECT_EQ(arrowWidths(idle, 19, colours.text), (std::vector<int>{5, 3, 1}));   // down
+    EXPECT_EQ(idle.GetPixel(7, 5), colours.text);                                   // centred tip
+    EXPECT_EQ(idle.GetPixel(0, 0), colours.face);                                   // cut corner
+    EXPECT_EQ(idle.GetPixel(1, 0), colours.text);
+    EXPECT_EQ(idle.GetPixel(7, 13), colours.text);                                  // shared row
+    EXPECT_EQ(idle.GetPixel(1, 1), colours.highlight);
+    EXPECT_EQ(idle.GetPixel(13, 5), colours.shadow);
+    EXPECT_EQ(idle.GetPixel(5, 24), colours.shadow);
+
+    driver.MouseDown(spin, {7, 20});  // the lower half pressed: it loses its bevel
+    CImage pressed = draw();
+    EXPECT_EQ(pressed.GetPixel(5, 24), colours.face);
+    EXPECT_EQ(pressed.GetPixel(1, 15), colours.face);
+    EXPECT_EQ(pressed.GetPixel(13, 5), colours.shadow);
+    driver.MouseUp(spin, {7, 20});
+
+    spin.EnableWindow(false);
+    EXPECT_EQ(arrowWidths(draw(), 19, colours.disabledText), (std::vector<int>{5, 3, 1}));
 }
