@@ -89,8 +89,11 @@ uint32_t CColorPath::Evaluate(double x) const
         uint32_t out = 0;
         for (int ch = 0; ch < 4; ++ch) {
             // Between two keys the line stays within the two channel values, so within 0..255
-            // up to rounding; the clamp only guards the packing.
-            const double v = std::clamp(k.slope[ch] * x + k.intercept[ch], 0.0, 255.0);
+            // up to rounding; the clamp only guards the packing. Keys so close together that
+            // the slope overflows give no number: such a segment is only the key itself.
+            double v = k.slope[ch] * x + k.intercept[ch];
+            if (std::isnan(v)) v = ColourChannel(k.colour, ch);
+            v = std::clamp(v, 0.0, 255.0);
             out |= static_cast<uint32_t>(v) << (8 * ch);
         }
         return out;

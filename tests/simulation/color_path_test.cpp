@@ -45,6 +45,15 @@ TEST(ColorPath, EvaluatesByLinearSegmentsTruncatingEachChannel)
     };
     for (const auto& c : cases) EXPECT_EQ(path.Evaluate(c.x), c.colour) << c.x;
 
+    // Keys closer than the slope can express (a project file may hold them): the segment is
+    // the lower key's colour, not a number cast into a channel.
+    path.Clear();
+    ASSERT_TRUE(path.Insert(0.0, PackColour(10, 20, 30, 40)));
+    ASSERT_TRUE(path.Insert(1e-320, PackColour(50, 60, 70, 80)));
+    path.RecomputeSegments();
+    EXPECT_EQ(path.Evaluate(0.0), PackColour(10, 20, 30, 40));
+    EXPECT_EQ(path.Evaluate(1e-320), PackColour(50, 60, 70, 80));
+
     path.Clear();
     EXPECT_EQ(path.Evaluate(3.0), 0u);
 }
