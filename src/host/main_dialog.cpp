@@ -371,9 +371,15 @@ void CMainDialog::Remove()
     if (instances_.Count() > 0) neighbour = instances_.Entries()[static_cast<size_t>(std::min(at, instances_.Count() - 1))].text;
 
     // The Camera Source entry goes before the item does, so no entry refers to a view that no
-    // longer exists. Only the entry of exactly this name: a prefix would also match others
-    // ("Camera" in "Camera (  2)").
-    const int source = viewSources_.ShowsNone() ? -1 : viewSources_.FindExact(name);
+    // longer exists. Only the entry of this item's own view: a name, even an exact one, can
+    // also be another item's ("Camera" in "Camera (  2)", or an instance of another type
+    // renamed to the same name).
+    CProjectItem* removed = page->FindInstance(name);
+    const void* removedView = removed ? removed->ViewSource() : nullptr;
+    int source = -1;
+    if (removedView && !viewSources_.ShowsNone())
+        for (int i = 0; i < viewSources_.Count() && source < 0; ++i)
+            if (viewSources_.Entries()[static_cast<size_t>(i)].data == removedView) source = i;
     if (source >= 0) {
         const int selected = viewSources_.Selection();
         viewSources_.Delete(source);

@@ -101,6 +101,26 @@ TEST_F(MainDialogTest, CreateAndRemoveCameras)
     EXPECT_EQ(&editor.Preview().Renderer().CurrentView(), editor.ViewSource());
 }
 
+TEST_F(MainDialogTest, RemovingAnItemLeavesAnotherSourceOfTheSameNameShown)
+{
+    // A wind renamed to the fountain's name: both are listed under that name in Camera Source.
+    ASSERT_TRUE(editor.SelectItemType("Wind"));
+    CProjectItem* wind = editor.Create();
+    ASSERT_NE(wind, nullptr);
+    Page("Wind").RenameInstance(*wind, "Fountain Emitter");
+    ASSERT_EQ(Page("Wind").InstanceNameOf(*wind), "Fountain Emitter");
+    CViewSpec* fountainView = Page("Fountain Emitter").FindInstance("Fountain Emitter")->ViewSource();
+    ASSERT_TRUE(editor.SelectCameraSource("Fountain Emitter"));
+    ASSERT_EQ(editor.ViewSource(), fountainView);
+
+    ASSERT_TRUE(editor.SelectActiveInstance("Fountain Emitter"));
+    editor.Remove();
+    EXPECT_TRUE(Page("Wind").Instances().Empty());
+    EXPECT_EQ(Texts(editor.ViewSourceList()), (std::vector<std::string>{"Camera", "Fountain Emitter"}));
+    EXPECT_EQ(editor.ViewSource(), fountainView);
+    EXPECT_EQ(&editor.Preview().Renderer().CurrentView(), fountainView);
+}
+
 TEST_F(MainDialogTest, RemovingTheLastInstanceOfAPageDisablesTheList)
 {
     ASSERT_TRUE(editor.SelectItemType("Death Wish"));

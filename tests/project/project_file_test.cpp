@@ -438,3 +438,31 @@ TEST(ProjectFile, DamagedInputLoadsWhatCameBeforeTheDamage)
         EXPECT_EQ(m.LoadText(again), LoadResult::kLoaded);
     }
 }
+
+TEST(ProjectOptions, BrowseTakesTheChosenFolderAndRemembersIt)
+{
+    ProjectModel m;
+    const std::string before = m.options.outputDirectory;
+
+    m.prompts.CancelFileDialog();
+    EXPECT_FALSE(m.options.BrowseOutputDirectory(m.directories, m.prompts));
+    const FileDialogRequest& request = m.prompts.Records().back().file;
+    EXPECT_FALSE(request.save);
+    EXPECT_EQ(request.title, "Browse for Path");
+    EXPECT_EQ(request.fileName, "(none)");
+    EXPECT_EQ(request.initialFolder, before);
+    EXPECT_EQ(m.options.outputDirectory, before);
+
+    // The name typed in the dialog is cut off; Windows-style paths keep their backslash.
+    for (const std::string& chosen : {m.Path("out/(none)").string(), std::string("C:\\Content\\Data\\x.lwo")}) {
+        m.prompts.ChooseFiles({chosen});
+        ASSERT_TRUE(m.options.BrowseOutputDirectory(m.directories, m.prompts));
+        const std::string folder = chosen.substr(0, chosen.find_last_of("/\\") + 1);
+        EXPECT_EQ(m.options.outputDirectory, folder);
+        EXPECT_EQ(m.store.Get("EffectsDirectory"), folder);
+    }
+
+    m.prompts.ChooseFiles({m.Path("elsewhere/(none)").string()});
+    ASSERT_TRUE(BrowseContentDirectory(m.directories, m.prompts));
+    EXPECT_EQ(m.store.Get("ContentDirectory"), m.Path("elsewhere/").string());
+}
