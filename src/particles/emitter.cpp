@@ -11,18 +11,6 @@
 
 namespace nimbrel {
 
-namespace {
-
-// A birth time as the particle stores it. -1 is the "not set" mark, so a birth at exactly
-// that time is stored one float step later; otherwise the particle would stay unborn.
-float BirthTimeOf(double time)
-{
-    const float t = static_cast<float>(time);
-    return t == kTimeNotSet ? std::nextafter(kTimeNotSet, 0.0f) : t;
-}
-
-}  // namespace
-
 // --- CEmitter ---------------------------------------------------------------------------------
 
 int8_t CEmitter::Priority() const { return kEmitterPriority; }
@@ -44,7 +32,7 @@ void CEmitter::FinishBirth(Particle& p) const
 {
     const Vector3D localPosition = p.position;
     const Vector3D localVelocity = p.velocity;
-    p.birthTime = BirthTimeOf(Time());
+    p.birthTime = ParticleTime(Time());
     p.deathTime = kTimeNotSet;
     p.position = TransformPoint(localPosition, WorldMatrix());
     p.velocity = RotateByQuaternion(localVelocity, WorldRotation());

@@ -2,6 +2,7 @@
 // follows from its birth and death times alone; -1.0 (compared exactly) means "not set".
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "geometry/vector3d.h"
@@ -12,6 +13,16 @@ namespace nimbrel {
 inline constexpr float kTimeNotSet = -1.0f;
 // Colour of an unborn or dead particle: black with alpha 0xFF (0xAABBGGRR).
 inline constexpr uint32_t kInitialParticleColour = 0xFF000000u;
+
+// A simulation time as a particle stores it (a birth or death time). -1 is the "not set"
+// mark, so a time that rounds to it is stored one float step later; otherwise a birth or a
+// death at that moment (a start frame one second before zero) would leave the particle in
+// the wrong state.
+inline float ParticleTime(double time)
+{
+    const float t = static_cast<float>(time);
+    return t == kTimeNotSet ? std::nextafter(kTimeNotSet, 0.0f) : t;
+}
 
 enum class ParticleState { Unborn, Alive, Dying, Dead };
 

@@ -210,12 +210,12 @@ void CItemPage::RenameInstance(CProjectItem& item, const std::string& typedName)
         entry->name += "_";
         entry->name = UniqueName(item);
         if (auto* reg = InstanceRegistry().FindByObject(&item)) reg->name = RegistryName(entry->name);
+        Notify(NM_NAMES_CHANGED);
         if (CViewSpec* view = item.ViewSource())
             if (auto* src = CameraSourceList().FindByObject(view)) {
                 src->name = entry->name;
                 Notify(NM_VIEW_SOURCES_CHANGED);
             }
-        Notify(NM_NAMES_CHANGED);
     }
     item.Apply(WorldTime());
 }

@@ -39,7 +39,10 @@ std::string SceneFileText(const std::vector<std::string>& groupNames, const Scen
         Line(out, "MotionDataFile \"" + MakeRelative(base + ".nbm", settings.contentDirectory) + "\"");
         Line(out, "DeadBehindCamera 1");
         Line(out, "FirstFrame " + std::to_string(settings.startFrame));
-        if (settings.startFrame < settings.stopFrame) Line(out, "LastFrame " + std::to_string(settings.stopFrame));
+        // A stop frame of 0 or less means playback never stops, so the motion has no last
+        // frame to name even when the start frame lies below it.
+        if (settings.stopFrame > 0 && settings.startFrame < settings.stopFrame)
+            Line(out, "LastFrame " + std::to_string(settings.stopFrame));
         Line(out, "NimbreEnd");
         Line(out, "EndPlugin");
         Line(out, "");

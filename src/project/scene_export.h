@@ -18,7 +18,7 @@ struct SceneSettings {
     std::string outputDirectory;   // where the groups' object and motion files are
     std::string contentDirectory;  // the scene's paths are relative to it where they lie in it
     int32_t startFrame = 0;
-    int32_t stopFrame = 0;         // 0 or less: no stop, no "LastFrame" line
+    int32_t stopFrame = 0;         // 0 or less: no stop, no "LastFrame" line; nor when not above start
 };
 
 // The scene text for the groups, in the given order. A group whose name cannot be a file name

@@ -112,7 +112,7 @@ void CCollisionShape::Reset(double time)
 void CCollisionShape::Mark(Particle& p) const
 {
     if (markEveryCollision_ || p.collisionTime == kTimeNotSet) {
-        p.collisionTime = static_cast<float>(Time());
+        p.collisionTime = ParticleTime(Time());  // never the "not set" mark
         p.collisionColour = collisionColour_;
     }
 }

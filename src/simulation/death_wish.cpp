@@ -74,7 +74,7 @@ void CDeathActor::ApplyToParticle(Particle& p)
         taken = UnitRandom() <= probability_;
     if (!taken) return;
     if (preDeathDuration_ != 0.0)
-        p.deathTime = static_cast<float>(Time());
+        p.deathTime = ParticleTime(Time());
     else
         Kill(p);
 }
@@ -83,7 +83,7 @@ void CDeathActor::Kill(Particle& p) const
 {
     p.birthTime = kTimeNotSet;
     p.colour = kInitialParticleColour;
-    p.deathTime = static_cast<float>(Time());
+    p.deathTime = ParticleTime(Time());
     p.link = nullptr;
     p.collisionTime = kTimeNotSet;
 }

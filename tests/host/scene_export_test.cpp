@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/scripted_prompts.h"
 #include "project/scene_export.h"
 
 using namespace nimbrel;
@@ -60,6 +61,8 @@ TEST(SceneExport, ExactLines)
          kHead + GroupBlock("Objects\\NBGROUP.lwo", "Objects\\NBGROUP.nbm", 10, 100) + kTail},
         {"stop not above start: no LastFrame", {"G"}, {"/data/out", "/data", 10, 10},
          kHead + GroupBlock("out/G.lwo", "out/G.nbm", 10, -1) + kTail},
+        {"negative start, no stop: no LastFrame", {"G"}, {"/data/out", "/data", -5, 0},
+         kHead + GroupBlock("out/G.lwo", "out/G.nbm", -5, -1) + kTail},
         {"output outside content stays whole", {"G"}, {"/elsewhere/out/", "/data", 0, 5},
          kHead + GroupBlock("/elsewhere/out/G.lwo", "/elsewhere/out/G.nbm", 0, 5) + kTail},
         {"two groups in order", {"Second", "First"}, {"/c/o", "/c", 0, 3},
@@ -94,4 +97,40 @@ TEST(SceneExport, FilesThatCannotBeWrittenAreReported)
         ASSERT_EQ(report.size(), 1u);
         EXPECT_EQ(report[0].text, "Unable to create scene file '" + path + "'.");
     }
+}
+
+TEST(SceneExport, AsksForTheSceneFromTheRememberedOne)
+{
+    struct Case {
+        const char* remembered;
+        const char* folder;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"C:\\LW\\Scenes\\last.lws", "C:\\LW\\Scenes\\", "last.lws"},
+        {"/lw/scenes/", "/lw/scenes/", ""},
+        {"C:last.lws", "C:", "last.lws"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        ScriptedPrompts prompts;
+        prompts.ChooseFiles({"/chosen/s.lws"});
+        std::string path;
+        ASSERT_TRUE(AskSceneFile(prompts, c.remembered, path)) << c.remembered;
+        EXPECT_EQ(path, "/chosen/s.lws");
+        ASSERT_EQ(prompts.Records().size(), 1u);
+        const FileDialogRequest& r = prompts.Records()[0].file;
+        EXPECT_TRUE(r.save);
+        EXPECT_EQ(r.filter, "Scenes (*.lws)|*.lws|All Files (*.*)|*.*||");
+        EXPECT_EQ(r.defaultExtension, ".lws");
+        EXPECT_EQ(r.flags, kFileOverwritePrompt | kFilePathMustExist | kFileHideReadOnly);
+        EXPECT_EQ(r.initialFolder, c.folder) << c.remembered;
+        EXPECT_EQ(r.fileName, c.file) << c.remembered;
+    }
+
+    ScriptedPrompts prompts;
+    prompts.CancelFileDialog();
+    std::string path = "unchanged";
+    EXPECT_FALSE(AskSceneFile(prompts, "/lw/last.lws", path));
+    EXPECT_EQ(path, "unchanged");
 }

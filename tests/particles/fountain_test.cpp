@@ -199,6 +199,13 @@ TEST(FountainEmitter, SizeZeroBirthsAtTheWorldPositionAtTheEmittersTime)
         EXPECT_EQ(p.birthTime, 0.1f);
         EXPECT_EQ(p.deathTime, kTimeNotSet);
     }
+
+    // A birth at time -1 (the unset mark) is stored just after it, so the particle is alive.
+    item.Emitter().Reset(-1.5);
+    BirthsPerStep(item.Emitter(), set, 0.5, 1);
+    ASSERT_EQ(set.AliveList().count, 20u);
+    EXPECT_TRUE(set.Records()[10].IsAlive());
+    EXPECT_NEAR(set.Records()[10].birthTime, -1.0f, 1e-6f);
 }
 
 TEST(FountainEmitter, BirthPointsLieInTheScaledTurnedSphere)
@@ -534,7 +541,7 @@ TEST_F(FountainPageTest, CreationListsTheViewTheRegistryEntryAndTheEmitterAndRem
     page.Commit("Spray", CFountainPage::CommitCause::kOther);
     EXPECT_EQ(CameraSourceList().FindByObject(b->ViewSource())->name, "Spray");
     EXPECT_EQ(InstanceRegistry().FindByObject(b)->name, "Fountain Emitter: Spray");
-    EXPECT_EQ(sink.sent, (std::vector<int>{NM_VIEW_SOURCES_CHANGED, NM_NAMES_CHANGED}));
+    EXPECT_EQ(sink.sent, (std::vector<int>{NM_NAMES_CHANGED, NM_VIEW_SOURCES_CHANGED}));
 
     CParticleGroup group;
     page.ToggleConnection(group, true);

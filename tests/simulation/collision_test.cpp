@@ -124,6 +124,14 @@ TEST(Collision, BounceFromTheWorkedExampleMarksTheFirstCollisionOnly)
     Particle p = Falling({0, -10, 0});
     box.ApplyToParticle(p);
     ExpectNear(p.position, {0, 1, 0});
+
+    // A collision at exactly -1 s is still a collision: the time is not the "not set" mark.
+    CCollisionBox early;
+    early.Reset(-1.0);
+    Particle q = Falling({0, -10, 0});
+    early.ApplyToParticle(q);
+    EXPECT_NE(q.collisionTime, kTimeNotSet);
+    EXPECT_NEAR(q.collisionTime, -1.0f, 1e-6f);
 }
 
 TEST(Collision, ResponseRelativeToTheSurfaceWithElasticityRoughnessAndStickiness)

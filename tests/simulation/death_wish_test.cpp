@@ -109,6 +109,30 @@ TEST(DeathWish, PreDeathMakesDyingThenDead)
     EXPECT_EQ(set.DeadList().count, 1u);
 }
 
+// -1 marks an unset time, so a kill or a dying start at time -1 (a start frame one second
+// before zero) must still leave the particle dead or dying, not unborn or alive.
+TEST(DeathWish, KillsAndDyingStartsAtTimeMinusOneKeepTheirState)
+{
+    for (const double preDeath : {0.0, 0.5}) {
+        SCOPED_TRACE(preDeath);
+        CParticleSet set;
+        set.SetCapacity(1);
+        Particle& p = Bear(set, 0, -2.0f);
+        p.velocity = {0, 0, 1};
+        set.RebuildLists();
+        CDeathActor actor;
+        actor.SetMethod(kDeathByQuickness);
+        actor.SetDeathValue(0.0);
+        actor.SetPreDeathDuration(preDeath);
+        Step(actor, set, -1.0);
+        EXPECT_EQ(p.IsDead(), preDeath == 0.0);
+        EXPECT_EQ(p.IsDying(), preDeath != 0.0);
+        EXPECT_NE(p.deathTime, kTimeNotSet);
+        EXPECT_NEAR(p.deathTime, -1.0f, 1e-6f);
+        EXPECT_EQ(set.UnbornList().count + set.AliveList().count, 0u);
+    }
+}
+
 TEST(DeathWish, ProbabilityHalvesTheSurvivorsEachSubstep)
 {
     constexpr uint32_t kCount = 10000;
