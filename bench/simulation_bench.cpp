@@ -6,15 +6,13 @@
 #include <chrono>
 #include <cstdint>
 
+#include "bench_support.h"
 #include "particles/particle_set.h"
-#include "simulation/simulation_world.h"
 
 using namespace nimbrel;
+using namespace nimbrel::bench;
 
 namespace {
-
-constexpr double kFrame = 1.0 / 30.0;
-constexpr uint32_t kSubsteps = 4;
 
 void FillAlive(CParticleSet& set)
 {
@@ -28,39 +26,7 @@ void FillAlive(CParticleSet& set)
     set.RebuildLists();
 }
 
-using Clock = std::chrono::steady_clock;
-
-// Wall time of the timed loop / (particles × substeps × iterations), in nanoseconds.
-void ReportPerParticleSubstep(benchmark::State& state, uint32_t particles, Clock::duration elapsed)
-{
-    const double work = static_cast<double>(particles) * kSubsteps * static_cast<double>(state.iterations());
-    const double ns = std::chrono::duration<double, std::nano>(elapsed).count();
-    state.counters["ns_per_particle_substep"] = work > 0 ? ns / work : 0.0;
-}
-
-void BM_WorldAdvanceIntegratorOnly(benchmark::State& state)
-{
-    const auto n = static_cast<uint32_t>(state.range(0));
-    CParticleSet set;
-    if (!set.SetCapacity(n)) {
-        state.SkipWithError("allocation failed");
-        return;
-    }
-    CSimulationWorld world;
-    world.AddSet(set);
-    world.SetSubsteps(kSubsteps);
-    world.SetTime(0.0);
-    FillAlive(set);
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) {
-        world.Advance(kFrame);
-        benchmark::DoNotOptimize(set.Records());
-        benchmark::ClobberMemory();
-    }
-    const Clock::duration elapsed = Clock::now() - start;
-    if (set.AliveList().count != n) state.SkipWithError("particles left the alive list");
-    ReportPerParticleSubstep(state, n, elapsed);
-}
+void BM_WorldAdvanceIntegratorOnly(benchmark::State& state) { IntegratorOnlyAdvance(state, FillAlive); }
 
 void BM_PlainLoop(benchmark::State& state)
 {

@@ -4,11 +4,11 @@
 // nanoseconds per particle and substep.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <numbers>
 #include <vector>
 
+#include "bench_support.h"
 #include "particles/fountain_emitter_item.h"
 #include "particles/particle_group.h"
 #include "particles/unit_random.h"
@@ -20,13 +20,9 @@
 #include "simulation/wind_item.h"
 
 using namespace nimbrel;
+using namespace nimbrel::bench;
 
 namespace {
-
-constexpr double kFrame = 1.0 / 30.0;
-constexpr uint32_t kSubsteps = 4;
-
-using Clock = std::chrono::steady_clock;
 
 // Every record alive, spread over a square above the floor, moving.
 void FillAlive(CParticleSet& set)
@@ -39,14 +35,6 @@ void FillAlive(CParticleSet& set)
         r[i].velocity = {UnitRandom() - 0.5, UnitRandom() * 2.0 - 1.0, UnitRandom() - 0.5};
     }
     set.RebuildLists();
-}
-
-// Wall time of the timed loop / (particles × substeps × iterations), in nanoseconds.
-void ReportPerParticleSubstep(benchmark::State& state, uint32_t particles, Clock::duration elapsed)
-{
-    const double work = static_cast<double>(particles) * kSubsteps * static_cast<double>(state.iterations());
-    const double ns = std::chrono::duration<double, std::nano>(elapsed).count();
-    state.counters["ns_per_particle_substep"] = work > 0 ? ns / work : 0.0;
 }
 
 void BM_WholeStackAdvance(benchmark::State& state)
@@ -93,41 +81,14 @@ void BM_WholeStackAdvance(benchmark::State& state)
     // Let the particles reach the floor, so the timed frames include resting contacts.
     for (int frame = 0; frame < 30; ++frame) world.Advance(kFrame);
 
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) {
-        world.Advance(kFrame);
-        benchmark::DoNotOptimize(group.Particles().Records());
-        benchmark::ClobberMemory();
-    }
-    const Clock::duration elapsed = Clock::now() - start;
-    if (group.Particles().AliveList().count != n) state.SkipWithError("particles left the alive list");
-    ReportPerParticleSubstep(state, n, elapsed);
+    TimeAdvance(state, world, group.Particles());
     for (CProjectItem* item : items) item->DisconnectAll();
 }
 
 void BM_IntegratorOnlyAdvance(benchmark::State& state)
 {
-    const auto n = static_cast<uint32_t>(state.range(0));
     SetUnitRandomSeed(1);
-    CParticleSet set;
-    if (!set.SetCapacity(n)) {
-        state.SkipWithError("allocation failed");
-        return;
-    }
-    CSimulationWorld world;
-    world.AddSet(set);
-    world.SetSubsteps(kSubsteps);
-    world.SetTime(0.0);
-    FillAlive(set);
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) {
-        world.Advance(kFrame);
-        benchmark::DoNotOptimize(set.Records());
-        benchmark::ClobberMemory();
-    }
-    const Clock::duration elapsed = Clock::now() - start;
-    if (set.AliveList().count != n) state.SkipWithError("particles left the alive list");
-    ReportPerParticleSubstep(state, n, elapsed);
+    IntegratorOnlyAdvance(state, FillAlive);
 }
 
 }  // namespace

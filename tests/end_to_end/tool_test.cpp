@@ -17,8 +17,11 @@
 
 #include "platform/gfx/image.h"
 #include "platform/gfx/png_io.h"
+#include "support/bytes.h"
 
 namespace fs = std::filesystem;
+using nimbrel::test::ReadAll;
+using nimbrel::test::U32At;
 
 namespace {
 
@@ -27,19 +30,6 @@ struct ToolRun {
     std::string out;
     std::string err;
 };
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-uint32_t U32At(const std::string& b, size_t at)
-{
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(b.at(at + i));
-    return v;
-}
 
 // The chunk tags (and form types) of an IFF file's top level inside its FORM.
 std::vector<std::string> TopChunks(const std::string& b)

@@ -12,9 +12,11 @@
 
 #include "platform/ui/scripted_prompts.h"
 #include "project/scene_export.h"
+#include "support/bytes.h"
 
 using namespace nimbrel;
 namespace fs = std::filesystem;
+using nimbrel::test::ReadAll;
 
 namespace {
 
@@ -35,12 +37,6 @@ std::string GroupBlock(const std::string& object, const std::string& motion, int
 
 const std::string kHead = Lines({"LWSC", "1", "", "FirstFrame 0"});
 const std::string kTail = Lines({"Antialiasing 1", "MotionBlur 2"});
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 }  // namespace
 

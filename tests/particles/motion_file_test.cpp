@@ -13,40 +13,22 @@
 #include "particles/motion_recorder.h"
 #include "particles/particle_group.h"
 #include "particles/particle_set.h"
+#include "support/bytes.h"
 
 using namespace nimbrel;
 namespace fs = std::filesystem;
+using nimbrel::test::ByteBuilder;
+using nimbrel::test::ReadAll;
+using nimbrel::test::U32At;
 
 namespace {
 
-// Builds expected file bytes.
-struct Expect {
-    std::string s;
-    Expect& Id(const char* id) { s.append(id, 4); return *this; }
-    Expect& U32(uint32_t v)
-    {
-        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
-        return *this;
-    }
-    Expect& F32(float v) { return U32(std::bit_cast<uint32_t>(v)); }
-    Expect& U8(int v) { s += static_cast<char>(v); return *this; }
-    Expect& Header(uint32_t outerSize, uint32_t count)
-    {
-        return Id("FORM").U32(outerSize).Id("NBM2").Id("HEAD").U32(6).U32(count).U8(0).U8(0);
-    }
-};
-
-std::string ReadAll(const fs::path& path)
+// The motion file's header: the outer FORM and its HEAD chunk.
+ByteBuilder MotionHeader(uint32_t outerSize, uint32_t count)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-uint32_t BigEndianAt(const std::string& bytes, size_t at)
-{
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
-    return v;
+    ByteBuilder e;
+    e.Id("FORM").U32(outerSize).Id("NBM2").Id("HEAD").U32(6).U32(count).U8(0).U8(0);
+    return e;
 }
 
 class MotionFileTest : public ::testing::Test {
@@ -91,8 +73,8 @@ TEST_F(MotionFileTest, ThreeParticlesOneFrameWithTheDefaultChannels)
     ASSERT_EQ(recorder.WriteFrame(), 0);
     ASSERT_EQ(recorder.Close(), 0);
 
-    Expect e;
-    e.Header(106, 3).Id("FORM").U32(80).Id("FRAM");
+    ByteBuilder e = MotionHeader(106, 3);
+    e.Id("FORM").U32(80).Id("FRAM");
     e.Id("POSN").U32(36).F32(1).F32(2).F32(-0.5f).F32(0).F32(0).F32(0).F32(0.25f).F32(0).F32(3);
     e.Id("FLAG").U32(3).U8(1).U8(0).U8(1).U8(0);  // the pad byte
     e.Id("COLR").U32(12).U8(0xFF).U8(0x33).U8(0x22).U8(0x11).U32(0xFF000000u).U32(0x7F010203u);
@@ -110,13 +92,13 @@ TEST_F(MotionFileTest, ZeroFramesAndAFileNeverClosed)
         EXPECT_EQ(recorder.Close(), 0);
         EXPECT_EQ(recorder.Close(), 0);  // closing again changes nothing
     }
-    EXPECT_EQ(ReadAll(File("g.nbm")), Expect().Header(18, 3).s);
+    EXPECT_EQ(ReadAll(File("g.nbm")), MotionHeader(18, 3).s);
 
     // Until it is closed, the outer size is the "unknown" mark.
     CMotionRecorder open(set);
     ASSERT_EQ(open.Open(File("h.nbm")), 0);
     ASSERT_EQ(open.WriteFrame(), 0);
-    EXPECT_EQ(BigEndianAt(ReadAll(File("h.nbm")), 4), 0xFFFFFFFFu);
+    EXPECT_EQ(U32At(ReadAll(File("h.nbm")), 4), 0xFFFFFFFFu);
 }
 
 TEST_F(MotionFileTest, EveryChannelWithSizesAndLinks)
@@ -135,7 +117,7 @@ TEST_F(MotionFileTest, EveryChannelWithSizesAndLinks)
     ASSERT_EQ(recorder.WriteFrame(), 0);
     ASSERT_EQ(recorder.Close(), 0);
 
-    Expect frame;
+    ByteBuilder frame;
     frame.Id("POSN").U32(72);
     for (int i = 0; i < 18; ++i) frame.F32(0);
     frame.Id("FLAG").U32(6);
@@ -146,8 +128,8 @@ TEST_F(MotionFileTest, EveryChannelWithSizesAndLinks)
     frame.Id("PSIZ").U32(24);
     for (int i = 0; i < 6; ++i) frame.F32(0.5f * static_cast<float>(i));
     frame.Id("PLNK").U32(24).U32(5).U32(0xFFFFFFFFu).U32(0xFFFFFFFFu).U32(0).U32(0xFFFFFFFFu).U32(0xFFFFFFFFu);
-    Expect e;
-    e.Header(static_cast<uint32_t>(18 + 12 + frame.s.size()), 6).Id("FORM").U32(static_cast<uint32_t>(4 + frame.s.size())).Id("FRAM");
+    ByteBuilder e = MotionHeader(static_cast<uint32_t>(18 + 12 + frame.s.size()), 6);
+    e.Id("FORM").U32(static_cast<uint32_t>(4 + frame.s.size())).Id("FRAM");
     EXPECT_EQ(ReadAll(File("g.nbm")), e.s + frame.s);
 }
 
@@ -163,8 +145,7 @@ TEST_F(MotionFileTest, ChannelsAreReadAtEveryFrame)
     ASSERT_EQ(recorder.WriteFrame(), 0);
     ASSERT_EQ(recorder.Close(), 0);
 
-    Expect e;
-    e.Header(18 + 12 + 24, 3);
+    ByteBuilder e = MotionHeader(18 + 12 + 24, 3);
     e.Id("FORM").U32(4).Id("FRAM");
     e.Id("FORM").U32(16).Id("FRAM").Id("FLAG").U32(3).U8(1).U8(0).U8(1).U8(0);
     EXPECT_EQ(ReadAll(File("g.nbm")), e.s);
@@ -198,7 +179,7 @@ TEST_F(MotionFileTest, AFrameOfAnotherCountIsRefused)
     EXPECT_EQ(recorder.Close(), kWriteFailed);
     // The frame before stays whole and the outer size is written.
     EXPECT_EQ(ReadAll(File("g.nbm")).size(), 114u);
-    EXPECT_EQ(BigEndianAt(ReadAll(File("g.nbm")), 4), 106u);
+    EXPECT_EQ(U32At(ReadAll(File("g.nbm")), 4), 106u);
 }
 
 // The per-group operations.
@@ -235,7 +216,7 @@ TEST_F(GroupRecordingTest, BeginRecordEndWritesTheGroupsFile)
     ASSERT_EQ(BeginGroupRecording(group_, dir_.string() + "/", report_), 0);
     ASSERT_EQ(BeginGroupRecording(group_, dir_.string(), report_), 0);
     EXPECT_EQ(EndGroupRecording(group_, report_), 0);
-    EXPECT_EQ(ReadAll(File("G.nbm")), Expect().Header(18, 3).s);
+    EXPECT_EQ(ReadAll(File("G.nbm")), MotionHeader(18, 3).s);
 }
 
 TEST_F(GroupRecordingTest, ACountChangeFinishesTheFile)
@@ -247,7 +228,7 @@ TEST_F(GroupRecordingTest, ACountChangeFinishesTheFile)
     EXPECT_FALSE(group_.IsRecording());
     const std::string bytes = ReadAll(File("G.nbm"));
     EXPECT_EQ(bytes.size(), 114u);
-    EXPECT_EQ(BigEndianAt(bytes, 4), 106u);
+    EXPECT_EQ(U32At(bytes, 4), 106u);
 }
 
 TEST_F(GroupRecordingTest, AFailedFrameIsReportedOnceAndEndsTheRecording)

@@ -14,49 +14,24 @@
 
 #include "particles/object_writer.h"
 #include "particles/particle_group.h"
+#include "support/bytes.h"
 
 using namespace nimbrel;
 namespace fs = std::filesystem;
+using nimbrel::test::ByteBuilder;
+using nimbrel::test::ReadAll;
+using nimbrel::test::U16At;
+using nimbrel::test::U32At;
 
 namespace {
-
-struct Expect {
-    std::string s;
-    Expect& Id(const char* id) { s.append(id, 4); return *this; }
-    Expect& U32(uint32_t v)
-    {
-        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
-        return *this;
-    }
-    Expect& U16(uint32_t v) { s += static_cast<char>((v >> 8) & 0xFF); s += static_cast<char>(v & 0xFF); return *this; }
-    Expect& Text(const std::string& t) { s += t; s += '\0'; return *this; }
-    Expect& Zeros(size_t n) { s.append(n, '\0'); return *this; }
-};
 
 // The surface's four fixed sub-chunks.
 std::string SurfaceDescription()
 {
-    Expect e;
+    ByteBuilder e;
     e.Id("COLR").U16(4).s += std::string("\xFF\xFF\0\0", 4);
     e.Id("TRAN").U16(2).U16(0).Id("DIFF").U16(2).U16(256).Id("SPEC").U16(2).U16(0);
     return e.s;
-}
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-uint32_t U32At(const std::string& b, size_t at)
-{
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(b.at(at + i));
-    return v;
-}
-uint32_t U16At(const std::string& b, size_t at)
-{
-    return (static_cast<unsigned char>(b.at(at)) << 8) | static_cast<unsigned char>(b.at(at + 1));
 }
 
 class ObjectFileTest : public ::testing::Test {
@@ -102,7 +77,7 @@ TEST_F(ObjectFileTest, GroupAOfThreeParticles)
     group.ObjectSettings().attachPlugin = false;
     ASSERT_EQ(CreateGroupObjects(group, dir_.string(), report_), 0);
 
-    Expect e;
+    ByteBuilder e;
     e.Id("FORM").U32(128).Id("LWOB");
     e.Id("PNTS").U32(36).Zeros(36);
     e.Id("SRFS").U32(2).Text("A");
@@ -117,23 +92,23 @@ TEST_F(ObjectFileTest, GroupAOfThreeParticles)
 TEST_F(ObjectFileTest, EvenNamesArePaddedAndTheShaderClosesTheSurface)
 {
     ASSERT_EQ(WriteParticleObjects(1, Base("AB"), "AB", kShaderPluginName, report_), 0);
-    Expect e;
+    ByteBuilder e;
     e.Id("FORM").U32(0).Id("LWOB");  // size checked below
     e.Id("PNTS").U32(12).Zeros(12);
     e.Id("SRFS").U32(3).Text("AB").Zeros(1);
     e.Id("POLS").U32(6).U16(1).U16(0).U16(1);
-    Expect surface;
+    ByteBuilder surface;
     surface.Text("AB").Zeros(1).s += SurfaceDescription();
     surface.Id("SHDR").U16(8).Text("Nimbrel").Id("SDAT").U16(10).Text("NimbreEnd");
     e.Id("SURF").U32(static_cast<uint32_t>(surface.s.size())).s += surface.s;
-    e.s.replace(4, 4, Expect().U32(static_cast<uint32_t>(e.s.size() - 8)).s);
+    e.s.replace(4, 4, ByteBuilder().U32(static_cast<uint32_t>(e.s.size() - 8)).s);
     EXPECT_EQ(ReadAll(dir_ / "AB.lwo"), e.s);
 
     // A shader name of even length (odd with its zero byte) is followed by a pad byte.
     report_.clear();
     ASSERT_EQ(WriteParticleObjects(1, Base("B"), "B", "Shader", report_), 0);
     const std::string b = ReadAll(dir_ / "B.lwo");
-    Expect tail;
+    ByteBuilder tail;
     tail.Id("SHDR").U16(7).Text("Shader").Zeros(1).Id("SDAT").U16(10).Text("NimbreEnd");
     ASSERT_GE(b.size(), tail.s.size());
     EXPECT_EQ(b.substr(b.size() - tail.s.size()), tail.s);
