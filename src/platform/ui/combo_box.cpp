@@ -8,12 +8,7 @@ namespace nimbrel {
 int CComboBox::AddString(std::string_view text)
 {
     int index = GetCount();
-    if (HasStyle(kStyleSorted)) {
-        const auto it = std::upper_bound(items_.begin(), items_.end(), text, [](std::string_view t, const Item& i) {
-            return CompareListText(t, i.text) < 0;
-        });
-        index = static_cast<int>(it - items_.begin());
-    }
+    if (HasStyle(kStyleSorted)) index = SortedInsertIndex(items_, text);
     return InsertString(index, text);
 }
 

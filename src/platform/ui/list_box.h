@@ -6,6 +6,7 @@
 // with kNotifyDoubleClicked; changes made by the program tell nobody.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -88,5 +89,16 @@ private:
 // Case-insensitive order of list entries (ASCII letters fold), shared with the combo box.
 int CompareListText(std::string_view a, std::string_view b);
 bool ListTextStartsWith(std::string_view text, std::string_view prefix);
+
+// Where a sorted list inserts `text`: behind every entry that does not sort after it, so
+// equal texts keep their order of addition. Items need a `text` member.
+template <typename Items>
+int SortedInsertIndex(const Items& items, std::string_view text)
+{
+    const auto it = std::upper_bound(items.begin(), items.end(), text, [](std::string_view t, const auto& item) {
+        return CompareListText(t, item.text) < 0;
+    });
+    return static_cast<int>(it - items.begin());
+}
 
 }  // namespace nimbrel
