@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "particles/motion_recorder.h"
+#include "files/motion_recorder.h"
 #include "particles/particle_set.h"
 
 using namespace nimbrel;

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "particles/fountain_emitter_item.h"
-#include "particles/particle_group.h"
+#include "editor/collision_item.h"
+#include "editor/death_wish_item.h"
+#include "editor/fountain_emitter_item.h"
+#include "editor/gravity_item.h"
+#include "editor/particle_group_item.h"
+#include "editor/particle_shader_item.h"
+#include "editor/wind_item.h"
 #include "particles/unit_random.h"
-#include "simulation/collision_item.h"
-#include "simulation/death_wish_item.h"
-#include "simulation/gravity_item.h"
-#include "simulation/particle_shader_item.h"
 #include "simulation/simulation_world.h"
-#include "simulation/wind_item.h"
 
 using namespace nimbrel;
 using namespace nimbrel::bench;

@@ -8,8 +8,8 @@
 #include <iostream>
 
 #include "commands.h"
+#include "files/iff_writer.h"
 #include "host/main_dialog.h"
-#include "particles/iff_writer.h"
 #include "project/directories.h"
 
 namespace nimbrel {

@@ -1,5 +1,5 @@
 // Case-insensitive comparison used by the named list's look-ups.
-#include "project/named_list.h"
+#include "containers/named_list.h"
 
 #include <cctype>
 

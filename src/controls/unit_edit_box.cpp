@@ -1,6 +1,6 @@
 // Unit edit boxes: validation on focus loss, range rules, display, and the converters of each
 // kind.
-#include "geometry/unit_edit_box.h"
+#include "controls/unit_edit_box.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // CCamera: evaluation with parent and target, drawing, and the project file keys.
-#include "preview/camera.h"
+#include "editor/camera_item.h"
 
 #include <cmath>
 #include <string>

@@ -9,7 +9,7 @@
 #include "geometry/matrix4d.h"
 #include "geometry/quaternion.h"
 #include "geometry/vector3d.h"
-#include "host/host_interface.h"
+#include "host_api/host_interface.h"
 #include "preview/camera_icon.h"
 #include "preview/view_spec.h"
 #include "preview/view_volume.h"

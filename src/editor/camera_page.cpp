@@ -1,8 +1,8 @@
 // CCameraPage: binding the active camera to the page's boxes and manipulators, the host item
 // lists, and storing the page into the camera.
-#include "preview/camera_page.h"
+#include "editor/camera_page.h"
 
-#include "preview/camera.h"
+#include "editor/camera_item.h"
 #include "preview/manipulators.h"
 #include "project/layout_items.h"
 #include "project/view_options.h"

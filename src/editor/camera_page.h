@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/unit_edit_box.h"
-#include "host/host_interface.h"
+#include "controls/unit_edit_box.h"
+#include "host_api/host_interface.h"
 #include "project/item_page.h"
 
 namespace nimbrel {

@@ -1,21 +1,20 @@
 // Collision detection item: apply, the view that follows the box, drawables and project keys.
-#include "simulation/collision_item.h"
+#include "editor/collision_item.h"
 
 #include <algorithm>
 #include <string>
 
 #include "geometry/rotation.h"
+#include "preview/controller_drawables.h"
 #include "project/block_stream.h"
 #include "project/view_options.h"
 #include "simulation/color_path.h"
-#include "simulation/controller_drawables.h"
 
 namespace nimbrel {
 
 CCollisionDetection::CCollisionDetection()
-    : box_(*this), window_({-1.0, -1.0, -1.0}, {1.0, 1.0, 1.0}, kClipSides)
+    : box_(*this)
 {
-    view_.window = &window_;
     FollowBox();
 }
 
@@ -29,13 +28,13 @@ void CCollisionDetection::CBox::Update(double time)
 
 void CCollisionDetection::FollowBox()
 {
-    view_.SetFromPositionQuaternion(box_.WorldPosition(), box_.WorldRotation(), kViewZoom);
+    FollowView(box_);
 }
 
 void CCollisionDetection::Apply(double time)
 {
-    box_.SetLocalPosition(position_);
-    box_.SetLocalRotation(QuaternionFromHPB(orientation_));
+    box_.SetLocalPosition(Position());
+    box_.SetLocalRotation(QuaternionFromHPB(Orientation()));
     box_.SetLocalSize(size_);
     box_.Update(time);
 }
@@ -55,8 +54,8 @@ int CCollisionDetection::RegisterDrawables(DrawList& list, const CViewOptions& o
 
 void CCollisionDetection::Write(BlockStream& stream)
 {
-    stream.WriteVector("Position", position_);
-    stream.WriteVector("Rotation", orientation_);
+    stream.WriteVector("Position", Position());
+    stream.WriteVector("Rotation", Orientation());
     stream.WriteVector("Size", size_);
     stream.WriteInteger("AlwaysSetTime", box_.MarkEveryCollision() ? 1 : 0);
     stream.WriteReal("Elasticity", box_.Elasticity());
@@ -81,9 +80,9 @@ int CCollisionDetection::Read(BlockStream& stream)
     int rc;
     while ((rc = stream.ReadPair(key, value)) == BS_OK) {
         if (key == "Position") {
-            ReadVector(value, position_);
+            ReadVector(value, Position());
         } else if (key == "Rotation") {
-            ReadVector(value, orientation_);
+            ReadVector(value, Orientation());
         } else if (key == "Size") {
             ReadVector(value, size_);
         } else if (key == "AlwaysSetTime") {

@@ -6,19 +6,15 @@
 
 #include <cstdint>
 
+#include "editor/placed_controller_item.h"
 #include "geometry/vector3d.h"
-#include "particles/emitter_gizmos.h"
-#include "preview/view_spec.h"
-#include "preview/view_volume.h"
+#include "preview/emitter_gizmos.h"
 #include "simulation/collision.h"
-#include "simulation/controller_item.h"
 
 namespace nimbrel {
 
-class CCollisionDetection : public CControllerItem {
+class CCollisionDetection : public CPlacedControllerItem {
 public:
-    // The zoom of the view from the box (1/zoom is the tangent of half its field of view).
-    static constexpr double kViewZoom = 3.2;
     // The only shape kind.
     static constexpr int32_t kShapeBox = 1;
     // RegisterDrawables flags beyond kDrawActive: the part the page's mouse mode changes is
@@ -43,15 +39,6 @@ public:
     // value. Returns ReadPair's first non-zero result.
     int Read(BlockStream& stream) override;
     std::vector<CSimulationActor*> Actors() override;
-    CViewSpec* ViewSource() override { return &view_; }
-
-    Vector3D& Position() { return position_; }
-    const Vector3D& Position() const { return position_; }
-    void SetPosition(const Vector3D& position) { position_ = position; }
-    // Heading, pitch, bank in radians.
-    Vector3D& Orientation() { return orientation_; }
-    const Vector3D& Orientation() const { return orientation_; }
-    void SetOrientation(const Vector3D& hpb) { orientation_ = hpb; }
     // Half extents of the box along its own axes.
     Vector3D& Size() { return size_; }
     const Vector3D& Size() const { return size_; }
@@ -62,7 +49,6 @@ public:
 
     CCollisionBox& Box() { return box_; }
     const CCollisionBox& Box() const { return box_; }
-    const CViewSpec& View() const { return view_; }
     const CArrowCrossDrawable& Marker() const { return marker_; }
     const CCubeDrawable& BoxDrawable() const { return cube_; }
 
@@ -79,13 +65,9 @@ private:
 
     void FollowBox();
 
-    Vector3D position_;
-    Vector3D orientation_;
     Vector3D size_{1.0, 1.0, 1.0};
     int32_t shapeKind_ = kShapeBox;
     CBox box_;
-    CPerspectiveViewVolume window_;
-    CViewSpec view_;
     CArrowCrossDrawable marker_{box_};
     CCubeDrawable cube_{box_.WorldMatrix()};
 };

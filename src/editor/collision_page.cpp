@@ -1,10 +1,10 @@
 // Collision detection page model: range rules, binding, mouse modes, storing the page into
 // the item and the preview's drawing rule.
-#include "simulation/collision_page.h"
+#include "editor/collision_page.h"
 
+#include "editor/controller_modes.h"
 #include "preview/manipulators.h"
 #include "project/view_options.h"
-#include "simulation/controller_modes.h"
 #include "simulation/simulation_world.h"
 
 namespace nimbrel {

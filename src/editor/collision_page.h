@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "geometry/unit_edit_box.h"
+#include "controls/unit_edit_box.h"
+#include "editor/collision_item.h"
 #include "project/item_page.h"
-#include "simulation/collision_item.h"
 
 namespace nimbrel {
 

@@ -1,5 +1,5 @@
 // Connections of emitter and controller items reach their actors' affected sets.
-#include "simulation/controller_item.h"
+#include "editor/controller_item.h"
 
 #include "simulation/simulation_actor.h"
 

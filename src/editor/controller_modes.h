@@ -5,9 +5,9 @@
 #include <numbers>
 #include <string_view>
 
+#include "containers/named_list.h"
+#include "preview/controller_drawables.h"
 #include "preview/manipulator.h"
-#include "project/named_list.h"
-#include "simulation/controller_drawables.h"
 
 namespace nimbrel {
 

@@ -1,5 +1,5 @@
 // Death wish item: apply and the project keys.
-#include "simulation/death_wish_item.h"
+#include "editor/death_wish_item.h"
 
 #include <string>
 

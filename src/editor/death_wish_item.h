@@ -2,7 +2,7 @@
 // nothing, and reads and writes "DeathMethod", "PreDeathDuration" and "Probability".
 #pragma once
 
-#include "simulation/controller_item.h"
+#include "editor/controller_item.h"
 #include "simulation/death_wish.h"
 
 namespace nimbrel {

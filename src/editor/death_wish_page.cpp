@@ -1,6 +1,6 @@
 // Death wish page model: binding, the method buttons, the death value's range check and
 // storing the page into the item.
-#include "simulation/death_wish_page.h"
+#include "editor/death_wish_page.h"
 
 namespace nimbrel {
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "geometry/unit_edit_box.h"
+#include "controls/unit_edit_box.h"
+#include "editor/death_wish_item.h"
 #include "project/item_page.h"
-#include "simulation/death_wish_item.h"
 
 namespace nimbrel {
 

@@ -1,5 +1,5 @@
 // The fountain item: applying edited values, project keys and preview registration.
-#include "particles/fountain_emitter_item.h"
+#include "editor/fountain_emitter_item.h"
 
 #include "geometry/real_format.h"
 #include "geometry/rotation.h"
@@ -32,15 +32,25 @@ bool ReadTwoReals(const std::string& value, double& a, double& b)
 }  // namespace
 
 CFountainEmitterItem::CFountainEmitterItem()
-    : arrow_(emitter_), cones_(emitter_), sphere_(emitter_.WorldMatrix())
+    : emitter_(*this), arrow_(emitter_), cones_(emitter_), sphere_(emitter_.WorldMatrix())
 {
+    // The emitter reads the edited position at its next update.
+    KeepPositionIn(emitter_.EditedPosition());
+    MutableView().projection = kProjectionPerspective;
+    FollowView(emitter_);
+}
+
+void CFountainEmitterItem::CActor::Update(double time)
+{
+    CFountainEmitter::Update(time);
+    owner_.FollowView(*this);
 }
 
 CFountainEmitterItem::~CFountainEmitterItem() = default;
 
 void CFountainEmitterItem::Apply(double time)
 {
-    emitter_.SetLocalRotation(QuaternionFromHPB(rotation_));
+    emitter_.SetLocalRotation(QuaternionFromHPB(Orientation()));
     emitter_.Update(time);
 }
 
@@ -87,7 +97,7 @@ void CFountainEmitterItem::Write(BlockStream& stream)
 {
     const RateEmitterParameters& q = emitter_.Parameters();
     stream.WriteVector("Position", emitter_.LocalPosition());
-    stream.WriteVector("Rotation", rotation_);
+    stream.WriteVector("Rotation", Orientation());
     stream.WriteVector("Size", emitter_.LocalSize());
     stream.WriteReal("BirthRate", q.birthRate);
     stream.WritePair("BirthSpeed", TwoReals(q.minSpeed, q.maxSpeed));
@@ -104,7 +114,7 @@ int CFountainEmitterItem::Read(BlockStream& stream)
         if (key == "Position") {
             ReadVector(value, emitter_.EditedPosition());
         } else if (key == "Rotation") {
-            ReadVector(value, rotation_);
+            ReadVector(value, Orientation());
         } else if (key == "Size") {
             ReadVector(value, emitter_.EditedSize());
         } else if (key == "BirthRate") {
@@ -124,6 +134,5 @@ int CFountainEmitterItem::Read(BlockStream& stream)
 
 std::vector<CSimulationActor*> CFountainEmitterItem::Actors() { return {&emitter_}; }
 
-CViewSpec* CFountainEmitterItem::ViewSource() { return &emitter_.View(); }
 
 }  // namespace nimbrel

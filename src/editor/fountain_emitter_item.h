@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "editor/placed_controller_item.h"
 #include "geometry/vector3d.h"
-#include "particles/emitter.h"
-#include "particles/emitter_gizmos.h"
-#include "simulation/controller_item.h"
+#include "preview/emitter_gizmos.h"
+#include "simulation/fountain_emitter.h"
 
 namespace nimbrel {
 
-class CFountainEmitterItem : public CControllerItem {
+class CFountainEmitterItem : public CPlacedControllerItem {
 public:
     enum ShapeType : int { kShapeEllipse = 0 };
 
@@ -33,14 +33,12 @@ public:
     int Read(BlockStream& stream) override;
 
     std::vector<CSimulationActor*> Actors() override;
-    CViewSpec* ViewSource() override;
 
     CFountainEmitter& Emitter() { return emitter_; }
     const CFountainEmitter& Emitter() const { return emitter_; }
 
     // Edited values (the page's fields bind to these).
-    Vector3D& Position() { return emitter_.EditedPosition(); }
-    Vector3D& Rotation() { return rotation_; }  // heading, pitch, bank in radians
+    Vector3D& Rotation() { return Orientation(); }  // heading, pitch, bank in radians
     Vector3D& Size() { return emitter_.EditedSize(); }
     RateEmitterParameters& Parameters() { return emitter_.Parameters(); }
     int Shape() const { return shape_; }
@@ -52,8 +50,17 @@ public:
     const CSphereDrawable& SphereDrawable() const { return sphere_; }
 
 private:
-    CFountainEmitter emitter_;
-    Vector3D rotation_;
+    // The emitter as the world runs it: each Update also moves the view.
+    class CActor : public CFountainEmitter {
+    public:
+        explicit CActor(CFountainEmitterItem& owner) : owner_(owner) {}
+        void Update(double time) override;
+
+    private:
+        CFountainEmitterItem& owner_;
+    };
+
+    CActor emitter_;
     int shape_ = kShapeEllipse;
     CArrowCrossDrawable arrow_;
     CSpreadConesDrawable cones_;

@@ -1,6 +1,6 @@
 // The fountain page model: box binding and ranges, mouse targets, commits and preview
 // registration.
-#include "particles/fountain_page.h"
+#include "editor/fountain_emitter_page.h"
 
 #include <algorithm>
 #include <numbers>

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "geometry/unit_edit_box.h"
-#include "particles/fountain_emitter_item.h"
+#include "controls/unit_edit_box.h"
+#include "editor/fountain_emitter_item.h"
 #include "project/item_page.h"
 
 namespace nimbrel {

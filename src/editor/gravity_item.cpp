@@ -1,12 +1,12 @@
 // Gravity item: apply, marker registration and the project keys.
-#include "simulation/gravity_item.h"
+#include "editor/gravity_item.h"
 
 #include <algorithm>
 
 #include "geometry/rotation.h"
+#include "preview/controller_drawables.h"
 #include "project/block_stream.h"
 #include "project/view_options.h"
-#include "simulation/controller_drawables.h"
 
 namespace nimbrel {
 

@@ -5,9 +5,9 @@
 
 #include <numbers>
 
+#include "editor/controller_item.h"
 #include "geometry/vector3d.h"
-#include "particles/emitter_gizmos.h"
-#include "simulation/controller_item.h"
+#include "preview/emitter_gizmos.h"
 #include "simulation/gravity.h"
 
 namespace nimbrel {

@@ -1,8 +1,8 @@
 // Gravity page model: binding, mouse modes and storing the page into the item.
-#include "simulation/gravity_page.h"
+#include "editor/gravity_page.h"
 
+#include "editor/controller_modes.h"
 #include "preview/manipulators.h"
-#include "simulation/controller_modes.h"
 #include "simulation/simulation_world.h"
 
 namespace nimbrel {

@@ -1,5 +1,5 @@
 // Particle group: count changes, connections, project keys and the recorder slot.
-#include "particles/particle_group.h"
+#include "editor/particle_group_item.h"
 
 #include <limits>
 

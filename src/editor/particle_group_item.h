@@ -6,21 +6,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "particles/particle_drawer.h"
-#include "particles/particle_object_settings.h"
+#include "editor/particle_object_settings.h"
+#include "files/group_recorder.h"
 #include "particles/particle_set.h"
+#include "preview/particle_drawer.h"
 #include "project/project_item.h"
 
 namespace nimbrel {
-
-// The open motion file of a recording group. The motion file's recorder implements it; the
-// group owns the one the begin-recording hook attaches and finishes it before discarding it.
-class CGroupRecorder {
-public:
-    virtual ~CGroupRecorder() = default;
-    // Ends the motion file with the frames written so far.
-    virtual void Finish() = 0;
-};
 
 class CParticleGroup : public CProjectItem {
 public:

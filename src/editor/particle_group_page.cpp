@@ -1,10 +1,10 @@
 // Particle group page: naming, the program-wide group list, world registration, the
 // connection list and committing the fields.
-#include "particles/particle_group_page.h"
+#include "editor/particle_group_page.h"
 
 #include <limits>
 
-#include "particles/particle_group.h"
+#include "editor/particle_group_item.h"
 #include "project/program_lists.h"
 #include "simulation/simulation_world.h"
 

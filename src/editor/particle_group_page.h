@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "particles/particle_object_settings.h"
+#include "editor/particle_object_settings.h"
 #include "project/item_page.h"
 
 namespace nimbrel {

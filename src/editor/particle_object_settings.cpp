@@ -1,5 +1,5 @@
 // Particle object settings: project keys and the type descriptions.
-#include "particles/particle_object_settings.h"
+#include "editor/particle_object_settings.h"
 
 #include <climits>
 

@@ -1,5 +1,5 @@
 // Particle shader item: apply and the project keys, with the nested block of the colour path.
-#include "simulation/particle_shader_item.h"
+#include "editor/particle_shader_item.h"
 
 #include <string>
 

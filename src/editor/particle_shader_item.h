@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "simulation/controller_item.h"
+#include "editor/controller_item.h"
 #include "simulation/particle_shader.h"
 
 namespace nimbrel {

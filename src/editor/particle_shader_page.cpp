@@ -1,6 +1,6 @@
 // Particle shader page model: the world's actor list per shading switch, binding, storing the
 // page, and what the colour path editor and the strip are given.
-#include "simulation/particle_shader_page.h"
+#include "editor/particle_shader_page.h"
 
 #include "simulation/simulation_world.h"
 

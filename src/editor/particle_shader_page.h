@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "geometry/unit_edit_box.h"
+#include "controls/unit_edit_box.h"
+#include "editor/particle_shader_item.h"
 #include "project/item_page.h"
-#include "simulation/particle_shader_item.h"
 
 namespace nimbrel {
 

@@ -1,18 +1,18 @@
 // Creation of the editor's eight item pages in type order.
-#include "host/standard_pages.h"
+#include "editor/standard_pages.h"
 
 #include <memory>
 #include <utility>
 
-#include "particles/fountain_page.h"
-#include "particles/particle_group_page.h"
-#include "preview/camera_page.h"
+#include "editor/camera_page.h"
+#include "editor/collision_page.h"
+#include "editor/death_wish_page.h"
+#include "editor/fountain_emitter_page.h"
+#include "editor/gravity_page.h"
+#include "editor/particle_group_page.h"
+#include "editor/particle_shader_page.h"
+#include "editor/wind_page.h"
 #include "project/item_type_table.h"
-#include "simulation/collision_page.h"
-#include "simulation/death_wish_page.h"
-#include "simulation/gravity_page.h"
-#include "simulation/particle_shader_page.h"
-#include "simulation/wind_page.h"
 
 namespace nimbrel {
 

@@ -1,19 +1,18 @@
 // Wind item: apply, the view and sphere that follow the field, drawables and project keys.
-#include "simulation/wind_item.h"
+#include "editor/wind_item.h"
 
 #include <algorithm>
 
 #include "geometry/rotation.h"
+#include "preview/controller_drawables.h"
 #include "project/block_stream.h"
 #include "project/view_options.h"
-#include "simulation/controller_drawables.h"
 
 namespace nimbrel {
 
 CWind::CWind()
-    : field_(*this), window_({-1.0, -1.0, -1.0}, {1.0, 1.0, 1.0}, kClipSides)
+    : field_(*this)
 {
-    view_.window = &window_;
     FollowField();
 }
 
@@ -28,14 +27,14 @@ void CWind::CField::Update(double time)
 void CWind::FollowField()
 {
     const double r = field_.BoundingRadius();
-    view_.SetFromPositionQuaternion(field_.WorldPosition(), field_.WorldRotation(), kViewZoom);
+    FollowView(field_);
     sphereMatrix_ = ComposeTransform(field_.WorldPosition(), field_.WorldRotation(), {r, r, r});
 }
 
 void CWind::Apply(double time)
 {
-    field_.SetLocalPosition(position_);
-    field_.SetLocalRotation(QuaternionFromHPB(orientation_));
+    field_.SetLocalPosition(Position());
+    field_.SetLocalRotation(QuaternionFromHPB(Orientation()));
     field_.Update(time);
 }
 
@@ -55,8 +54,8 @@ int CWind::RegisterDrawables(DrawList& list, const CViewOptions& options, unsign
 
 void CWind::Write(BlockStream& stream)
 {
-    stream.WriteVector("Position", position_);
-    stream.WriteVector("Rotation", orientation_);
+    stream.WriteVector("Position", Position());
+    stream.WriteVector("Rotation", Orientation());
     stream.WriteReal("BoundingRadius", field_.BoundingRadius());
     stream.WriteReal("FalloffPercentage", field_.FalloffFraction());
     stream.WriteReal("ForwardStrength", field_.ForwardStrength());
@@ -79,9 +78,9 @@ int CWind::Read(BlockStream& stream)
     int rc;
     while ((rc = stream.ReadPair(key, value)) == BS_OK) {
         if (key == "Position") {
-            ReadVector(value, position_);
+            ReadVector(value, Position());
         } else if (key == "Rotation") {
-            ReadVector(value, orientation_);
+            ReadVector(value, Orientation());
         } else {
             ReadRealKey(kRealKeys, static_cast<CWindField&>(field_), key, value);
         }

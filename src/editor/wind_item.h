@@ -3,21 +3,16 @@
 // from the wind, and reads and writes the wind's keys.
 #pragma once
 
+#include "editor/placed_controller_item.h"
 #include "geometry/matrix4d.h"
 #include "geometry/vector3d.h"
-#include "particles/emitter_gizmos.h"
-#include "preview/view_spec.h"
-#include "preview/view_volume.h"
-#include "simulation/controller_item.h"
+#include "preview/emitter_gizmos.h"
 #include "simulation/wind.h"
 
 namespace nimbrel {
 
-class CWind : public CControllerItem {
+class CWind : public CPlacedControllerItem {
 public:
-    // The zoom of the view from the wind (1/zoom is the tangent of half its field of view).
-    static constexpr double kViewZoom = 3.2;
-
     CWind();
     ~CWind() override;
 
@@ -32,19 +27,9 @@ public:
     // value. Returns ReadPair's first non-zero result.
     int Read(BlockStream& stream) override;
     std::vector<CSimulationActor*> Actors() override;
-    CViewSpec* ViewSource() override { return &view_; }
-
-    Vector3D& Position() { return position_; }
-    const Vector3D& Position() const { return position_; }
-    void SetPosition(const Vector3D& position) { position_ = position; }
-    // Heading, pitch, bank in radians.
-    Vector3D& Orientation() { return orientation_; }
-    const Vector3D& Orientation() const { return orientation_; }
-    void SetOrientation(const Vector3D& hpb) { orientation_ = hpb; }
 
     CWindField& Field() { return field_; }
     const CWindField& Field() const { return field_; }
-    const CViewSpec& View() const { return view_; }
     const CArrowCrossDrawable& Marker() const { return marker_; }
     const CSphereDrawable& Sphere() const { return sphere_; }
     // Radius, rotation and position of the sphere as of the field's last Update.
@@ -63,11 +48,7 @@ private:
 
     void FollowField();
 
-    Vector3D position_;
-    Vector3D orientation_;
     CField field_;
-    CPerspectiveViewVolume window_;
-    CViewSpec view_;
     Matrix4D sphereMatrix_;
     CArrowCrossDrawable marker_{field_};
     CSphereDrawable sphere_{sphereMatrix_};

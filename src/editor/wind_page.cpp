@@ -1,8 +1,8 @@
 // Wind page model: range rules, binding, mouse modes and storing the page into the item.
-#include "simulation/wind_page.h"
+#include "editor/wind_page.h"
 
+#include "editor/controller_modes.h"
 #include "preview/manipulators.h"
-#include "simulation/controller_modes.h"
 #include "simulation/simulation_world.h"
 
 namespace nimbrel {

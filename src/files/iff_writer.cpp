@@ -1,5 +1,5 @@
 // IFF chunk writer: chunk stack, byte accounting, size patching and padding.
-#include "particles/iff_writer.h"
+#include "files/iff_writer.h"
 
 #include <algorithm>
 #include <ostream>

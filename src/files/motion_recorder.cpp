@@ -1,5 +1,5 @@
-// Motion recorder: the motion file's header, frames and end, and the per-group operations.
-#include "particles/motion_recorder.h"
+// Motion recorder: the motion file's header, frames and end.
+#include "files/motion_recorder.h"
 
 #include <bit>
 #include <new>
@@ -13,14 +13,8 @@ namespace {
 // Bytes per record of the five channel arrays: position, flag, colour, size, link.
 constexpr std::size_t kBytesPerRecord = 12 + 1 + 4 + 4 + 4;
 
-// The group's file with the extension, whether or not the name is a plain file name; the
-// failure line names it either way.
-std::string GroupFile(std::string_view directory, const CParticleGroup& group, std::string_view extension)
-{
-    return OutputBasePath(directory, group.Name()) + std::string(extension);
-}
-
 }  // namespace
+
 
 CMotionRecorder::CMotionRecorder(const CParticleSet& set) : set_(set) {}
 
@@ -146,56 +140,6 @@ int CMotionRecorder::Close()
 std::string MotionFileFailureText(std::string_view path)
 {
     return "Unable to create Nimbrel Motion (.NBM) file '" + std::string(path) + "'.";
-}
-
-std::string MotionFilePath(std::string_view directory, const CParticleGroup& group)
-{
-    if (!IsPlainFileName(group.Name())) return std::string();
-    return GroupFile(directory, group, ".nbm");
-}
-
-CMotionRecorder* GroupMotionRecorder(const CParticleGroup& group)
-{
-    return dynamic_cast<CMotionRecorder*>(group.Recorder());
-}
-
-int BeginGroupRecording(CParticleGroup& group, std::string_view directory, ReportList& report)
-{
-    group.CloseRecorder();
-    const std::string path = MotionFilePath(directory, group);
-    if (path.empty()) {
-        AddReportLine(report, MotionFileFailureText(GroupFile(directory, group, ".nbm")));
-        return kWriteFailed;
-    }
-    auto recorder = std::unique_ptr<CMotionRecorder>(new (std::nothrow) CMotionRecorder(group.Particles()));
-    if (!recorder || recorder->Open(path) != 0) {
-        AddReportLine(report, MotionFileFailureText(path));
-        return kWriteFailed;
-    }
-    group.AttachRecorder(std::move(recorder));
-    return 0;
-}
-
-int RecordGroupFrame(CParticleGroup& group, ReportList& report)
-{
-    CMotionRecorder* recorder = GroupMotionRecorder(group);
-    if (!recorder) return 0;
-    if (recorder->WriteFrame() == 0) return 0;
-    const std::string path = recorder->Path();
-    group.CloseRecorder();
-    AddReportLine(report, MotionFileFailureText(path));
-    return kWriteFailed;
-}
-
-int EndGroupRecording(CParticleGroup& group, ReportList& report)
-{
-    CMotionRecorder* recorder = GroupMotionRecorder(group);
-    const int result = recorder ? recorder->Close() : 0;
-    const std::string path = recorder ? recorder->Path() : std::string();
-    group.CloseRecorder();
-    if (result == 0) return 0;
-    AddReportLine(report, MotionFileFailureText(path));
-    return kWriteFailed;
 }
 
 }  // namespace nimbrel

@@ -1,6 +1,5 @@
 // CMotionRecorder: writes the motion file of one particle set, one frame form per recorded
-// frame; and the per-group recording operations (begin, record a frame, end) that the
-// editor's recording hooks run for every particle group.
+// frame.
 //
 // File: "FORM" "NBM2", a "HEAD" chunk with the particle count and two zero bytes, then per
 // frame a "FORM" "FRAM" holding, for each channel that is on, "POSN" (x, y, z floats),
@@ -14,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "particles/iff_writer.h"
-#include "particles/particle_group.h"
+#include "files/group_recorder.h"
+#include "files/iff_writer.h"
 
 namespace nimbrel {
 
@@ -72,25 +71,5 @@ private:
 // "Unable to create Nimbrel Motion (.NBM) file '%1'." for `path`: the line for a motion file
 // that could not be created or written.
 std::string MotionFileFailureText(std::string_view path);
-
-// The group's motion file: the directory, a separator unless it ends with one, the name,
-// ".nbm". Empty when the group's name cannot be a file name (IsPlainFileName).
-std::string MotionFilePath(std::string_view directory, const CParticleGroup& group);
-
-// The group's motion recorder, or null when it is not recording.
-CMotionRecorder* GroupMotionRecorder(const CParticleGroup& group);
-
-// Begins recording one group: finishes a recorder it has, then opens its motion file in
-// `directory` and attaches the recorder. On failure (the name is not a plain file name, the
-// file cannot be created) the group has no recorder, the failure line is added to `report`
-// and kWriteFailed is returned.
-int BeginGroupRecording(CParticleGroup& group, std::string_view directory, ReportList& report);
-// Writes one frame when the group records (0 without a recorder). When the write fails the
-// recorder is closed and discarded, the failure line is added and kWriteFailed returned, so
-// a full disk is reported once, not once per frame.
-int RecordGroupFrame(CParticleGroup& group, ReportList& report);
-// Finishes and discards the group's recorder; 0 when there was none or its file is complete,
-// else the failure line is added and kWriteFailed returned.
-int EndGroupRecording(CParticleGroup& group, ReportList& report);
 
 }  // namespace nimbrel

@@ -1,10 +1,8 @@
-// Particle object writer: splitting, the object and mapping file contents, "Create Object Now".
-#include "particles/object_writer.h"
+// Particle object writer: splitting and the object and mapping file contents.
+#include "files/object_writer.h"
 
 #include <algorithm>
 #include <fstream>
-
-#include "particles/particle_group.h"
 
 namespace nimbrel {
 
@@ -174,21 +172,6 @@ int WriteParticleObjects(uint32_t n, std::string_view basePath, std::string_view
             result = kWriteFailed;
         first += count;
     }
-    return result;
-}
-
-int CreateGroupObjects(const CParticleGroup& group, std::string_view directory, ReportList& report)
-{
-    const std::string base = OutputBasePath(directory, group.Name());
-    int result = kWriteFailed;
-    // An empty name is refused by the writer itself, as missing input.
-    if (group.Name().empty() || IsPlainFileName(group.Name())) {
-        std::optional<std::string_view> shader;
-        if (group.ObjectSettings().attachPlugin) shader = kShaderPluginName;
-        result = WriteParticleObjects(group.Particles().Capacity(), base, group.Name(), shader, report);
-    }
-    AddReportLine(report, result == 0 ? std::string("Operation successful.")
-                                      : "Unable to create particle object files for '" + base + "'.");
     return result;
 }
 

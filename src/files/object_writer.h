@@ -1,6 +1,6 @@
 // The particle object writer: the host's object files (one single-point polygon per
 // particle) of a particle group, split into objects of at most 65,535 particles, with a
-// mapping file per object when there is more than one; and "Create Object Now" for a group.
+// mapping file per object when there is more than one.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "particles/iff_writer.h"
+#include "files/iff_writer.h"
 
 namespace nimbrel {
-
-class CParticleGroup;
 
 // Particles per object: the polygon's vertex index is 16 bits.
 inline constexpr uint32_t kMaxParticlesPerObject = 65535;
@@ -32,10 +30,5 @@ inline constexpr const char* kShaderPluginName = "Nimbrel";
 int WriteParticleObjects(uint32_t n, std::string_view basePath, std::string_view surfaceName,
                          std::optional<std::string_view> shaderName, ReportList& report);
 
-// "Create Object Now": the group's objects in `directory`, named after the group, with the
-// shader plug-in when the group's object settings attach it; then "Operation successful." or
-// "Unable to create particle object files for '%1'." with the base path. A group name that
-// is not a plain file name (IsPlainFileName) writes nothing and gets the failure line.
-int CreateGroupObjects(const CParticleGroup& group, std::string_view directory, ReportList& report);
 
 }  // namespace nimbrel

@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/particle_group_files.h"
+#include "editor/particle_group_item.h"
+#include "editor/standard_pages.h"
+#include "files/object_writer.h"
 #include "host/recording.h"
-#include "host/standard_pages.h"
-#include "particles/object_writer.h"
-#include "particles/particle_group.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/ui_types.h"
 #include "preview/manipulators.h"

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "files/iff_writer.h"
 #include "host/transport.h"
-#include "particles/iff_writer.h"
 #include "platform/ui/prompts.h"
 #include "preview/preview_control.h"
 #include "project/item_type_table.h"

@@ -4,9 +4,9 @@
 #include <system_error>
 
 #include "host/main_dialog.h"
-#include "particles/wireframe_models.h"
 #include "platform/ui/ui_context.h"
 #include "platform/ui/ui_types.h"
+#include "preview/wireframe_models.h"
 #include "project/layout_items.h"
 
 namespace nimbrel {

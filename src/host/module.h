@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "host/host_interface.h"
+#include "host_api/host_interface.h"
 #include "platform/settings/settings_store.h"
 #include "project/directories.h"
 

@@ -3,8 +3,9 @@
 
 #include <string>
 
-#include "particles/motion_recorder.h"
-#include "particles/particle_group.h"
+#include "editor/particle_group_files.h"
+#include "editor/particle_group_item.h"
+#include "files/motion_recorder.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/ui_types.h"
 #include "project/item_page.h"

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "particles/iff_writer.h"
+#include "files/iff_writer.h"
 
 namespace nimbrel {
 

@@ -1,5 +1,5 @@
 // The current global function of the host, as kept by the activation.
-#include "host/host_interface.h"
+#include "host_api/host_interface.h"
 
 namespace nimbrel {
 

@@ -1,5 +1,5 @@
 // Pens and priorities of the controller gizmos.
-#include "simulation/controller_drawables.h"
+#include "preview/controller_drawables.h"
 
 #include "project/project_item.h"
 

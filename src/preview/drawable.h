@@ -2,8 +2,8 @@
 // draw list that holds them, highest priority first.
 #pragma once
 
+#include "containers/named_list.h"
 #include "platform/gfx/device_context.h"
-#include "project/named_list.h"
 #include "project/project_item.h"
 
 namespace nimbrel {

@@ -1,9 +1,9 @@
 // Drawing of the gizmos through the renderer's model matrix and clipped 3D lines.
-#include "particles/emitter_gizmos.h"
+#include "preview/emitter_gizmos.h"
 
-#include "particles/emitter.h"
-#include "particles/wireframe_models.h"
 #include "preview/preview_renderer.h"
+#include "preview/wireframe_models.h"
+#include "simulation/fountain_emitter.h"
 #include "simulation/positioned_actor.h"
 
 namespace nimbrel {

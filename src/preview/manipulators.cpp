@@ -2,7 +2,7 @@
 // drag obeys the same range rules as typing; a locked or missing box is left alone.
 #include "preview/manipulators.h"
 
-#include "geometry/unit_edit_box.h"
+#include "controls/unit_edit_box.h"
 #include "geometry/vector3d.h"
 #include "preview/view_spec.h"
 

@@ -1,5 +1,5 @@
 // Particle drawing.
-#include "particles/particle_drawer.h"
+#include "preview/particle_drawer.h"
 
 #include "particles/particle_set.h"
 #include "preview/preview_renderer.h"

@@ -1,5 +1,5 @@
 // Construction of the shared wireframe models and their drawing through the renderer.
-#include "particles/wireframe_models.h"
+#include "preview/wireframe_models.h"
 
 #include <cmath>
 #include <initializer_list>

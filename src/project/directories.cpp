@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "host/host_interface.h"
+#include "host_api/host_interface.h"
 #include "platform/settings/settings_store.h"
 
 namespace nimbrel {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "project/named_list.h"
+#include "containers/named_list.h"
 #include "project/notifications.h"
 #include "project/project_item.h"
 

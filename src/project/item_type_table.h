@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "containers/named_list.h"
 #include "project/item_page.h"
-#include "project/named_list.h"
 
 namespace nimbrel {
 

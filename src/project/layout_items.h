@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/host_interface.h"
-#include "project/named_list.h"
+#include "containers/named_list.h"
+#include "host_api/host_interface.h"
 
 namespace nimbrel {
 

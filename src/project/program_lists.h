@@ -2,7 +2,7 @@
 // the registry of emitter and controller instances. They hold references, never own.
 #pragma once
 
-#include "project/named_list.h"
+#include "containers/named_list.h"
 
 namespace nimbrel {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "project/named_list.h"
+#include "containers/named_list.h"
 
 namespace nimbrel {
 

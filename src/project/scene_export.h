@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "particles/iff_writer.h"
+#include "files/iff_writer.h"
 
 namespace nimbrel {
 

@@ -1,6 +1,6 @@
 // Emitter actors: births due from the rate, birth points and initial velocities, and the
 // finishing of a birth at the emitter's world placement.
-#include "particles/emitter.h"
+#include "simulation/fountain_emitter.h"
 
 #include <cmath>
 
@@ -109,22 +109,6 @@ void CEllipseEmitter::ApplyToParticle(Particle& particle)
     const double b = kTwoPi * UnitRandom();
     particle.position = {radius * std::sin(b) * std::sin(a), radius * std::cos(b), radius * std::sin(b) * std::cos(a)};
     CRateEmitter::ApplyToParticle(particle);
-}
-
-// --- CFountainEmitter -------------------------------------------------------------------------
-
-CFountainEmitter::CFountainEmitter()
-    : window_({-1.0, -1.0, -1.0}, {1.0, 1.0, 1.0}, kClipSides)
-{
-    view_.window = &window_;
-    view_.projection = kProjectionPerspective;
-    view_.SetFromPositionQuaternion(WorldPosition(), WorldRotation(), kViewZoom);
-}
-
-void CFountainEmitter::Update(double time)
-{
-    CRateEmitter::Update(time);
-    view_.SetFromPositionQuaternion(WorldPosition(), WorldRotation(), kViewZoom);
 }
 
 }  // namespace nimbrel

@@ -1,15 +1,12 @@
 // The emitter actors: CEmitter (finishes a birth at the emitter's placement), CRateEmitter
 // (births per step from a rate, initial velocity in a cone around local +Z), CEllipseEmitter
-// (birth points in the scaled unit sphere) and CFountainEmitter (the fountain's actor, which
-// also keeps the view from the emitter up to date).
+// (birth points in the scaled unit sphere) and CFountainEmitter (the fountain's actor).
 #pragma once
 
 #include <cstdint>
 #include <numbers>
 
 #include "geometry/vector3d.h"
-#include "preview/view_spec.h"
-#include "preview/view_volume.h"
 #include "simulation/positioned_actor.h"
 
 namespace nimbrel {
@@ -94,24 +91,7 @@ public:
     void ApplyToParticle(Particle& particle) override;
 };
 
-// The fountain's actor: an ellipse emitter whose update also moves the view from the emitter.
-class CFountainEmitter : public CEllipseEmitter {
-public:
-    // Zoom of the view from the emitter.
-    static constexpr double kViewZoom = 3.2;
-
-    CFountainEmitter();
-
-    // CRateEmitter::Update, then the view from the world position along the world rotation.
-    void Update(double time) override;
-
-    CViewSpec& View() { return view_; }
-    const CViewSpec& View() const { return view_; }
-
-private:
-    // The view owns its window so that the zoom has a window to size.
-    CPerspectiveViewVolume window_;
-    CViewSpec view_;
-};
+// The fountain's actor: an ellipse emitter.
+class CFountainEmitter : public CEllipseEmitter {};
 
 }  // namespace nimbrel

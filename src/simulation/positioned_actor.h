@@ -8,7 +8,7 @@
 #include "geometry/matrix4d.h"
 #include "geometry/quaternion.h"
 #include "geometry/vector3d.h"
-#include "host/host_interface.h"
+#include "host_api/host_interface.h"
 #include "simulation/simulation_actor.h"
 
 namespace nimbrel {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "project/named_list.h"
+#include "containers/named_list.h"
 #include "simulation/integrator.h"
 #include "simulation/recycling_actor.h"
 #include "simulation/simulation_actor.h"

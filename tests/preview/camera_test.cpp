@@ -7,10 +7,10 @@
 #include <sstream>
 #include <vector>
 
+#include "editor/camera_item.h"
+#include "editor/camera_page.h"
 #include "geometry/rotation.h"
 #include "platform/layout/stand_in_host.h"
-#include "preview/camera.h"
-#include "preview/camera_page.h"
 #include "preview/manipulator.h"
 #include "preview/preview_renderer.h"
 #include "project/block_stream.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "geometry/unit_edit_box.h"
+#include "controls/unit_edit_box.h"
 #include "preview/manipulators.h"
 #include "preview/view_spec.h"
 

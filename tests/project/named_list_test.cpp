@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "project/named_list.h"
+#include "containers/named_list.h"
 
 using namespace nimbrel;
 

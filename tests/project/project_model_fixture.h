@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "host/standard_pages.h"
+#include "editor/standard_pages.h"
 #include "platform/settings/settings_store.h"
 #include "platform/ui/scripted_prompts.h"
 #include "project/directories.h"

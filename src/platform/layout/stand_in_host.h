@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "geometry/vector3d.h"
-#include "host/host_interface.h"
+#include "host_api/host_interface.h"
 
 namespace nimbrel {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "particles/particle_group.h"
-#include "particles/particle_group_page.h"
+#include "editor/controller_item.h"
+#include "editor/particle_group_item.h"
+#include "editor/particle_group_page.h"
 #include "project/block_stream.h"
 #include "project/program_lists.h"
 #include "project/view_options.h"
-#include "simulation/controller_item.h"
 #include "simulation/simulation_world.h"
 #include "support/test_helpers.h"
 

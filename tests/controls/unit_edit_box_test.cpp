@@ -7,8 +7,8 @@
 #include <numbers>
 #include <string>
 
+#include "controls/unit_edit_box.h"
 #include "geometry/unit_conversion.h"
-#include "geometry/unit_edit_box.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/scripted_prompts.h"
 #include "platform/ui/ui_context.h"

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "particles/object_writer.h"
-#include "particles/particle_group.h"
+#include "editor/particle_group_files.h"
+#include "editor/particle_group_item.h"
+#include "files/object_writer.h"
 #include "support/bytes.h"
 
 using namespace nimbrel;

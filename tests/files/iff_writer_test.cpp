@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "particles/iff_writer.h"
+#include "files/iff_writer.h"
 
 using namespace nimbrel;
 

@@ -1,5 +1,5 @@
-// Helpers shared by the controller tests: a stand-in particle group, particles brought to
-// life by hand, and writing an item's keys to text and reading them back.
+// Helpers shared by the controller item tests: a stand-in particle group, particles brought
+// to life by hand, and writing an item's keys to text and reading them back.
 #pragma once
 
 #include <sstream>
@@ -8,6 +8,7 @@
 #include "particles/particle_set.h"
 #include "project/block_stream.h"
 #include "project/project_item.h"
+#include "simulation/particle_test_support.h"
 
 namespace nimbrel::test_support {
 
@@ -19,17 +20,6 @@ public:
     void DisconnectAll() override { DisconnectBothSides(); }
     CParticleSet set;
 };
-
-// Gives record `index` birth at `birthTime` at `position` (the set's lists are not rebuilt).
-inline Particle& Bear(CParticleSet& set, uint32_t index, float birthTime, const Vector3D& position = {})
-{
-    Particle& p = set.Records()[index];
-    p.birthTime = birthTime;
-    p.deathTime = kTimeNotSet;
-    p.position = position;
-    p.previousPosition = position;
-    return p;
-}
 
 // The item's keys as written at depth 0.
 inline std::string WrittenKeys(CProjectItem& item)

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "particles/particle_object_settings.h"
+#include "editor/particle_object_settings.h"
 #include "project/block_stream.h"
 
 using namespace nimbrel;

@@ -9,9 +9,9 @@
 #include <numbers>
 #include <vector>
 
+#include "editor/fountain_emitter_item.h"
 #include "geometry/matrix4d.h"
 #include "geometry/rotation.h"
-#include "particles/fountain_emitter_item.h"
 #include "particles/particle_set.h"
 #include "particles/unit_random.h"
 #include "simulation/simulation_world.h"

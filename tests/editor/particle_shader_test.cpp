@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "editor/controller_test_support.h"
+#include "editor/particle_shader_page.h"
 #include "project/program_lists.h"
-#include "simulation/controller_test_support.h"
-#include "simulation/particle_shader_page.h"
 #include "simulation/simulation_world.h"
 
 using namespace nimbrel;

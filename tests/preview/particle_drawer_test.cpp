@@ -2,8 +2,8 @@
 // particles in black, unborn and dead ones not at all.
 #include <gtest/gtest.h>
 
-#include "particles/particle_drawer.h"
 #include "particles/particle_set.h"
+#include "preview/particle_drawer.h"
 #include "preview/preview_renderer.h"
 
 using namespace nimbrel;

@@ -1,5 +1,5 @@
-// The fountain emitter: births per step, birth points and velocities, inherited velocity,
-// feeding several groups, project keys, its gizmos and pens, and its page.
+// The fountain emitter item: birth points and velocities, feeding several groups, project keys,
+// its gizmos and pens, and its page.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "editor/fountain_emitter_item.h"
+#include "editor/fountain_emitter_page.h"
+#include "editor/particle_group_item.h"
 #include "geometry/rotation.h"
-#include "particles/emitter.h"
-#include "particles/fountain_emitter_item.h"
-#include "particles/fountain_page.h"
-#include "particles/particle_group.h"
 #include "particles/particle_set.h"
 #include "particles/unit_random.h"
-#include "particles/wireframe_models.h"
 #include "preview/manipulator.h"
 #include "preview/preview_renderer.h"
+#include "preview/wireframe_models.h"
 #include "project/block_stream.h"
 #include "project/program_lists.h"
 #include "project/view_options.h"
+#include "simulation/fountain_emitter.h"
 #include "simulation/simulation_world.h"
 #include "support/test_helpers.h"
 
@@ -56,84 +56,6 @@ std::vector<int> BirthsPerStep(CRateEmitter& emitter, CParticleSet& set, double 
 
 // --- Births -----------------------------------------------------------------------------------
 
-TEST(RateEmitter, TheFractionCarriesTheRemainderToTheNextStep)
-{
-    const struct {
-        double rate, dt;
-        std::vector<int> births;
-    } cases[] = {
-        {2.5, 1.0, {2, 3, 2, 3, 2, 3}},
-        {0.5, 1.0, {0, 1, 0, 1}},
-        {0.0, 1.0, {0, 0}},
-        {4.0, 0.25, {1, 1, 1, 1}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.rate);
-        CParticleSet set;
-        Fill(set, 100);
-        CEllipseEmitter emitter;
-        emitter.Parameters().birthRate = c.rate;
-        emitter.Reset(0.0);
-        EXPECT_EQ(BirthsPerStep(emitter, set, c.dt, static_cast<int>(c.births.size())), c.births);
-        EXPECT_EQ(emitter.EmittedCount(), set.AliveList().count);
-    }
-}
-
-TEST(RateEmitter, RateOneHundredAtThirtyFramesGivesThreeOrFourAndAResetForgetsTheFraction)
-{
-    CParticleSet set;
-    Fill(set, 1000);
-    CEllipseEmitter emitter;
-    emitter.Reset(0.0);
-    int total = 0;
-    for (int b : BirthsPerStep(emitter, set, 1.0 / 30.0, 30)) {
-        EXPECT_TRUE(b == 3 || b == 4) << b;
-        total += b;
-    }
-    EXPECT_NEAR(total + emitter.Fraction(), 100.0, 1e-9);
-
-    emitter.Parameters().birthRate = 2.5;
-    emitter.Reset(0.0);
-    BirthsPerStep(emitter, set, 1.0, 1);  // 2 born, 0.5 carried
-    emitter.Reset(emitter.Time());
-    EXPECT_EQ(emitter.EmittedCount(), 0u);
-    EXPECT_EQ(emitter.Fraction(), 0.0);
-    EXPECT_EQ(BirthsPerStep(emitter, set, 1.0, 1), std::vector<int>{2});
-}
-
-TEST(RateEmitter, BirthsTakeTheHeadOfTheUnbornListAndEmptySetsCostNothing)
-{
-    CParticleSet set;
-    Fill(set, 5);
-    CEllipseEmitter emitter;
-    emitter.Parameters().birthRate = 3.0;
-    emitter.Reset(0.0);
-    EXPECT_EQ(BirthsPerStep(emitter, set, 1.0, 3), (std::vector<int>{3, 2, 0}));
-    for (uint32_t i = 0; i < 5; ++i) EXPECT_TRUE(set.Records()[i].IsAlive());
-    EXPECT_EQ(emitter.EmittedCount(), 5u);
-
-    CParticleSet empty;  // no records at all
-    emitter.ApplyToSet(empty);
-    EXPECT_EQ(emitter.EmittedCount(), 5u);
-}
-
-TEST(RateEmitter, ADamagedRateGivesNoBirthsAndAHugeOneIsCapped)
-{
-    CParticleSet set;
-    Fill(set, 10);
-    CEllipseEmitter emitter;
-    emitter.Reset(0.0);
-    emitter.Parameters().birthRate = -50.0;
-    EXPECT_EQ(BirthsPerStep(emitter, set, 1.0, 2), (std::vector<int>{0, 0}));
-    EXPECT_EQ(emitter.Fraction(), 0.0);
-    emitter.Parameters().birthRate = std::nan("");
-    EXPECT_EQ(BirthsPerStep(emitter, set, 1.0, 1), std::vector<int>{0});
-    emitter.Parameters().birthRate = 1e300;
-    emitter.Update(emitter.Time() + 1.0);
-    EXPECT_EQ(emitter.BirthsDue(), INT32_MAX);
-    emitter.ApplyToSet(set);
-    EXPECT_EQ(set.AliveList().count, 10u);
-}
 
 // --- Birth points and velocities ---------------------------------------------------------------
 
@@ -221,47 +143,6 @@ TEST(FountainEmitter, BirthPointsLieInTheScaledTurnedSphere)
     Matrix4D inverse;
     ASSERT_TRUE(Inverse(item.Emitter().WorldMatrix(), inverse));
     for (const Particle& p : set.AliveList()) EXPECT_LE(Length(TransformPoint(p.position, inverse)), 1.0 + 1e-9);
-}
-
-namespace {
-
-// An emitter riding on a moving, turning body.
-class MovingEmitter : public CFountainEmitter {
-protected:
-    void EvaluatePlacement(double time) override
-    {
-        CFountainEmitter::EvaluatePlacement(time);
-        MutableWorld().velocity = {5, 0, 1};
-        MutableWorld().angularVelocity = {0, 2, 0};
-    }
-};
-
-}  // namespace
-
-TEST(FountainEmitter, InheritedVelocityIsTheBodysVelocityAtTheBirthPoint)
-{
-    MovingEmitter still, carried;
-    carried.SetInheritVelocity(0.5);
-    for (MovingEmitter* e : {&still, &carried}) {
-        e->SetLocalPosition({1, 1, 0});
-        e->SetLocalSize({3, 3, 3});
-        e->Reset(0.0);
-    }
-    CParticleSet a, b;
-    Fill(a, 8);
-    Fill(b, 8);
-    SetUnitRandomSeed(77);
-    BirthsPerStep(still, a, 0.1, 1);
-    SetUnitRandomSeed(77);
-    BirthsPerStep(carried, b, 0.1, 1);
-    ASSERT_EQ(b.AliveList().count, 8u);
-    for (uint32_t i = 0; i < 8; ++i) {
-        const Particle& p = a.Records()[i];
-        const Particle& q = b.Records()[i];
-        ASSERT_EQ(p.position, q.position);
-        const Vector3D body = Vector3D(5, 0, 1) + Cross(Vector3D(0, 2, 0), q.position - Vector3D(1, 1, 0));
-        ExpectNear(q.velocity - p.velocity, 0.5 * body);
-    }
 }
 
 // --- Groups ------------------------------------------------------------------------------------
@@ -369,30 +250,6 @@ TEST(FountainEmitterItem, DefaultsAndTheViewFromTheEmitter)
     ExpectNear(view->VRP, {3, 0, 0});
     ASSERT_NE(view->window, nullptr);
     EXPECT_NEAR(view->window->max.y, 1 / 3.2, 1e-15);
-}
-
-// --- Gizmos ------------------------------------------------------------------------------------
-
-TEST(WireframeModels, PointsAndSegmentCounts)
-{
-    EXPECT_EQ(ArrowModel().points.size(), 6u);
-    EXPECT_EQ(ArrowModel().SegmentCount(), 7u);
-    EXPECT_EQ(CubeModel().points.size(), 8u);
-    EXPECT_EQ(CubeModel().SegmentCount(), 12u);
-    const WireframeModel& sphere = SphereModel();
-    ASSERT_EQ(sphere.points.size(), 8u * 51 + 17);
-    EXPECT_EQ(sphere.SegmentCount(), 8u * 50 + 16);
-    ASSERT_EQ(sphere.strokes.size(), 9u);
-    for (const Vector3D& p : sphere.points) EXPECT_NEAR(Length(p), 1.0, 1e-12);
-    // Meridian 2 lies at 45 degrees and is closed; the equator is the last stroke, in z = 0.
-    const auto& meridian = sphere.strokes[2];
-    ExpectNear(sphere.points[sphere.indices[meridian.first]], sphere.points[sphere.indices[meridian.first + 50]]);
-    ExpectNear(sphere.points[sphere.indices[meridian.first + 25]], {0, 0, -1});
-    ExpectNear(sphere.points[sphere.indices[meridian.first + 13]],
-               {std::cos(kPi / 4) * std::sin(2 * kPi * 13 / 50), std::sin(kPi / 4) * std::sin(2 * kPi * 13 / 50),
-                std::cos(2 * kPi * 13 / 50)});
-    EXPECT_EQ(sphere.points[sphere.indices[sphere.strokes[8].first + 4]].z, 0.0);
-    ExpectNear(ConeRimPoint(4, 16, 0.5), {0, std::sin(0.5), std::cos(0.5)});
 }
 
 namespace {

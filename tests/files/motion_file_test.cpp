@@ -10,8 +10,9 @@
 #include <iterator>
 #include <string>
 
-#include "particles/motion_recorder.h"
-#include "particles/particle_group.h"
+#include "editor/particle_group_files.h"
+#include "editor/particle_group_item.h"
+#include "files/motion_recorder.h"
 #include "particles/particle_set.h"
 #include "support/bytes.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "editor/controller_test_support.h"
+#include "editor/death_wish_page.h"
+#include "editor/gravity_page.h"
+#include "editor/wind_page.h"
 #include "project/program_lists.h"
-#include "simulation/controller_test_support.h"
-#include "simulation/death_wish_page.h"
-#include "simulation/gravity_page.h"
 #include "simulation/simulation_world.h"
-#include "simulation/wind_page.h"
 #include "support/test_helpers.h"
 
 using namespace nimbrel;

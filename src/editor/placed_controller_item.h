@@ -1,0 +1,54 @@
+// CPlacedControllerItem: the base of the controller items that sit somewhere in the scene
+// (the fountain, the wind and the collision box): the edited position and heading, pitch and
+// bank, and the view from the item that serves as a camera source and follows the actor's
+// world placement.
+#pragma once
+
+#include "editor/controller_item.h"
+#include "geometry/vector3d.h"
+#include "preview/view_spec.h"
+#include "preview/view_volume.h"
+
+namespace nimbrel {
+
+class CPositionedActor;
+
+class CPlacedControllerItem : public CControllerItem {
+public:
+    // The zoom of the view from the item (1/zoom is the tangent of half its field of view).
+    static constexpr double kViewZoom = 3.2;
+
+    CPlacedControllerItem(const CPlacedControllerItem&) = delete;
+    CPlacedControllerItem& operator=(const CPlacedControllerItem&) = delete;
+
+    CViewSpec* ViewSource() override { return &view_; }
+    const CViewSpec& View() const { return view_; }
+
+    Vector3D& Position() { return *position_; }
+    const Vector3D& Position() const { return *position_; }
+    void SetPosition(const Vector3D& position) { *position_ = position; }
+    // Heading, pitch, bank in radians.
+    Vector3D& Orientation() { return orientation_; }
+    const Vector3D& Orientation() const { return orientation_; }
+    void SetOrientation(const Vector3D& hpb) { orientation_ = hpb; }
+
+protected:
+    CPlacedControllerItem();
+    ~CPlacedControllerItem() override;
+
+    // An item whose actor reads the edited position itself keeps it there instead.
+    void KeepPositionIn(Vector3D& storage) { position_ = &storage; }
+    // The view from the actor's world position along its world rotation.
+    void FollowView(const CPositionedActor& actor);
+    CViewSpec& MutableView() { return view_; }
+
+private:
+    Vector3D ownPosition_;
+    Vector3D* position_ = &ownPosition_;
+    Vector3D orientation_;
+    // The view owns its window so that the zoom has a window to size.
+    CPerspectiveViewVolume window_;
+    CViewSpec view_;
+};
+
+}  // namespace nimbrel

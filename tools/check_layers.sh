@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Fails on an include that breaks the layering of src/ and names each one. A folder may
+# include its own headers and those of the folders listed for it, nothing else of ours.
+set -u
+cd "$(dirname "$0")/../src" || exit 2
+
+base="geometry containers host_api"
+core="$base particles simulation"
+platform="geometry host_api platform"
+middle="$core platform project preview controls files"
+
+allowed() {
+    case "$1" in
+        geometry|containers|host_api) echo "$1" ;;
+        particles) echo "$base particles" ;;
+        simulation) echo "$core" ;;
+        platform) echo "$platform" ;;
+        project|preview|controls|files) echo "$middle" ;;
+        editor) echo "$middle editor" ;;
+        host) echo "$middle editor host" ;;
+        *) echo "" ;;
+    esac
+}
+
+status=0
+while IFS= read -r -d '' file; do
+    folder=${file#./}
+    folder=${folder%%/*}
+    permitted=" $(allowed "$folder") "
+    if [ "$permitted" = "  " ]; then
+        echo "$file: folder '$folder' has no layer; add it to tools/check_layers.sh"
+        status=1
+        continue
+    fi
+    while IFS=: read -r line text; do
+        include=$(printf '%s' "$text" | sed 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/')
+        case "$include" in */*) ;; *) continue ;; esac
+        target=${include%%/*}
+        case "$permitted" in
+            *" $target "*) ;;
+            *) echo "src/${file#./}:$line: '$folder' may not include \"$include\""; status=1 ;;
+        esac
+    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
+done < <(find . \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
+[ $status -eq 0 ] && echo "layers: every include of src/ keeps to its layer"
+exit $status
