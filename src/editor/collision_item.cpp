@@ -65,6 +65,7 @@ void CCollisionDetection::Write(BlockStream& stream)
     stream.WriteReal("Stickiness", box_.Stickiness());
     stream.WriteReal("AvoidTime", box_.AvoidTime());
     stream.WriteReal("AvoidStrength", box_.AvoidStrength());
+    WriteParent(stream);
 }
 
 int CCollisionDetection::Read(BlockStream& stream)
@@ -93,7 +94,7 @@ int CCollisionDetection::Read(BlockStream& stream)
         } else if (key == "CollisionColor") {
             uint32_t colour = 0;
             if (ColourFromText(value.c_str(), colour)) box_.SetCollisionColour(colour);
-        } else {
+        } else if (!ReadParent(key, value)) {
             ReadRealKey(kRealKeys, static_cast<CCollisionShape&>(box_), key, value);
         }
     }

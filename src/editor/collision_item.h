@@ -52,6 +52,10 @@ public:
     const CArrowCrossDrawable& Marker() const { return marker_; }
     const CCubeDrawable& BoxDrawable() const { return cube_; }
 
+protected:
+    CPositionedActor& PlacedActor() override { return box_; }
+    const CPositionedActor& PlacedActor() const override { return box_; }
+
 private:
     // The box as the world runs it: each Update also moves the view.
     class CBox : public CCollisionBox {

@@ -26,7 +26,7 @@ std::unique_ptr<Kind> Manipulating(CUnitEditBox* a, CUnitEditBox* b, CUnitEditBo
 
 }  // namespace
 
-CCollisionDetectionPage::CCollisionDetectionPage() : CItemPage(kTemplate)
+CCollisionDetectionPage::CCollisionDetectionPage() : CPlacedControllerPage(kTemplate)
 {
     for (CUnitEditBox& box : size_) box.SetRange(CUnitEditBox::AboveMin | kRangeNoEffect, 0.0, 0.0);
     elasticity_.SetRange(CUnitEditBox::ClampMin | kRangeNoEffect, 0.0, 0.0);
@@ -70,7 +70,7 @@ void CCollisionDetectionPage::Bind(CCollisionDetection* c)
 
 CProjectItem* CCollisionDetectionPage::SetActiveInstance(const std::string& name)
 {
-    CProjectItem* item = CItemPage::SetActiveInstance(name);
+    CProjectItem* item = CPlacedControllerPage::SetActiveInstance(name);
     Bind(ActiveCollision());
     FillFromItem();
     return item;
@@ -124,6 +124,7 @@ void CCollisionDetectionPage::FillFromItem()
         box->UpdateDisplay();
     const CCollisionDetection* c = ActiveCollision();
     nameText_ = c ? c->Name() : std::string();
+    ShowParent();
 }
 
 bool CCollisionDetectionPage::RedrawsPreview(int control)

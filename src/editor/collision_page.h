@@ -10,11 +10,11 @@
 
 #include "controls/unit_edit_box.h"
 #include "editor/collision_item.h"
-#include "project/item_page.h"
+#include "editor/placed_controller_page.h"
 
 namespace nimbrel {
 
-class CCollisionDetectionPage : public CItemPage {
+class CCollisionDetectionPage : public CPlacedControllerPage {
 public:
     static constexpr int kTemplate = 134;
     enum Control : int {

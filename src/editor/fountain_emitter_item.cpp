@@ -103,6 +103,7 @@ void CFountainEmitterItem::Write(BlockStream& stream)
     stream.WritePair("BirthSpeed", TwoReals(q.minSpeed, q.maxSpeed));
     stream.WritePair("SpreadAngle", TwoReals(q.minSpread, q.maxSpread));
     stream.WritePair("ShapeType", "SPHERE ");
+    WriteParent(stream);
 }
 
 int CFountainEmitterItem::Read(BlockStream& stream)
@@ -127,6 +128,8 @@ int CFountainEmitterItem::Read(BlockStream& stream)
             ReadTwoReals(value, q.minSpread, q.maxSpread);
         } else if (key == "ShapeType") {
             shape_ = kShapeEllipse;
+        } else {
+            ReadParent(key, value);
         }
     }
     return rc;

@@ -27,7 +27,8 @@ public:
     // Arrow and cross always; spread cones and sphere when active or when the mouse target
     // changes them. Returns how many were inserted (1 to 3).
     int RegisterDrawables(DrawList& list, const CViewOptions& options, unsigned flags) override;
-    // "Position", "Rotation", "Size", "BirthRate", "BirthSpeed", "SpreadAngle", "ShapeType".
+    // "Position", "Rotation", "Size", "BirthRate", "BirthSpeed", "SpreadAngle", "ShapeType",
+    // then "ParentLWItem" while it rides a host item.
     void Write(BlockStream& stream) override;
     // The same keys in any order; unknown keys and malformed values are passed over.
     int Read(BlockStream& stream) override;
@@ -48,6 +49,10 @@ public:
     const CArrowCrossDrawable& ArrowDrawable() const { return arrow_; }
     const CSpreadConesDrawable& ConesDrawable() const { return cones_; }
     const CSphereDrawable& SphereDrawable() const { return sphere_; }
+
+protected:
+    CPositionedActor& PlacedActor() override { return emitter_; }
+    const CPositionedActor& PlacedActor() const override { return emitter_; }
 
 private:
     // The emitter as the world runs it: each Update also moves the view.

@@ -17,7 +17,7 @@ constexpr double kFullTurn = 2.0 * std::numbers::pi;
 
 }  // namespace
 
-CFountainPage::CFountainPage(const CViewOptions* options) : CItemPage(kFountainPageTemplate), options_(options)
+CFountainPage::CFountainPage(const CViewOptions* options) : CPlacedControllerPage(kFountainPageTemplate), options_(options)
 {
     birthRate_.SetRange(CUnitEditBox::ClampMin, 0.0, 0.0);
     for (CUnitEditBox& box : size_) box.SetRange(CUnitEditBox::ClampMin, 0.0, 0.0);
@@ -74,8 +74,9 @@ void CFountainPage::Bind(CFountainEmitterItem* item)
 
 CProjectItem* CFountainPage::SetActiveInstance(const std::string& name)
 {
-    CProjectItem* item = CItemPage::SetActiveInstance(name);
+    CProjectItem* item = CPlacedControllerPage::SetActiveInstance(name);
     Bind(ActiveFountain());
+    ShowParent();
     return item;
 }
 

@@ -10,7 +10,7 @@
 
 #include "controls/unit_edit_box.h"
 #include "editor/fountain_emitter_item.h"
-#include "project/item_page.h"
+#include "editor/placed_controller_page.h"
 
 namespace nimbrel {
 
@@ -28,7 +28,7 @@ inline constexpr const char* kTargetBirthRate = "Birth Rate";
 // A tenth of a degree per pixel, for the angle targets.
 inline constexpr double kAngleStepPerPixel = 0.0017453292519944445;
 
-class CFountainPage : public CItemPage {
+class CFountainPage : public CPlacedControllerPage {
 public:
     // Control ids of the page template.
     static constexpr int kIdName = 1029;

@@ -1,6 +1,7 @@
-// The placed controller base: the view from the item.
+// The placed controller base: the parent and the view from the item.
 #include "editor/placed_controller_item.h"
 
+#include "project/layout_items.h"
 #include "simulation/positioned_actor.h"
 
 namespace nimbrel {
@@ -12,6 +13,22 @@ CPlacedControllerItem::CPlacedControllerItem()
 }
 
 CPlacedControllerItem::~CPlacedControllerItem() = default;
+
+HostItemID CPlacedControllerItem::Parent() const { return PlacedActor().Parent(); }
+
+void CPlacedControllerItem::SetParent(HostItemID parent) { PlacedActor().SetParent(parent); }
+
+void CPlacedControllerItem::WriteParent(BlockStream& stream) const
+{
+    WriteLayoutItemRef(stream, kParentLWItemKey, Parent());
+}
+
+bool CPlacedControllerItem::ReadParent(const std::string& key, const std::string& value)
+{
+    if (key != kParentLWItemKey) return false;
+    SetParent(ReadLayoutItemRef(value));
+    return true;
+}
 
 void CPlacedControllerItem::FollowView(const CPositionedActor& actor)
 {

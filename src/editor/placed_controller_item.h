@@ -1,16 +1,21 @@
 // CPlacedControllerItem: the base of the controller items that sit somewhere in the scene
 // (the fountain, the wind and the collision box): the edited position and heading, pitch and
-// bank, and the view from the item that serves as a camera source and follows the actor's
+// bank, the host item it rides (its parent in the host's scene, "ParentLWItem" in the project
+// file), and the view from the item that serves as a camera source and follows the actor's
 // world placement.
 #pragma once
 
+#include <string>
+
 #include "editor/controller_item.h"
 #include "geometry/vector3d.h"
+#include "host_api/host_interface.h"
 #include "preview/view_spec.h"
 #include "preview/view_volume.h"
 
 namespace nimbrel {
 
+class BlockStream;
 class CPositionedActor;
 
 class CPlacedControllerItem : public CControllerItem {
@@ -32,6 +37,10 @@ public:
     const Vector3D& Orientation() const { return orientation_; }
     void SetOrientation(const Vector3D& hpb) { orientation_ = hpb; }
 
+    // The host item the actor's placement is relative to; none by default.
+    HostItemID Parent() const;
+    void SetParent(HostItemID parent);
+
 protected:
     CPlacedControllerItem();
     ~CPlacedControllerItem() override;
@@ -41,6 +50,14 @@ protected:
     // The view from the actor's world position along its world rotation.
     void FollowView(const CPositionedActor& actor);
     CViewSpec& MutableView() { return view_; }
+    // The actor that carries the placement (and so the parent).
+    virtual CPositionedActor& PlacedActor() = 0;
+    virtual const CPositionedActor& PlacedActor() const = 0;
+    // "ParentLWItem" with the parent, written only when the parent is in the host's list, so
+    // files without a parent stay as they were.
+    void WriteParent(BlockStream& stream) const;
+    // Reads the pair when the key is "ParentLWItem"; returns whether it was that key.
+    bool ReadParent(const std::string& key, const std::string& value);
 
 private:
     Vector3D ownPosition_;

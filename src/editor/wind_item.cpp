@@ -62,6 +62,7 @@ void CWind::Write(BlockStream& stream)
     stream.WriteReal("InwardStrength", field_.InwardStrength());
     stream.WriteReal("Turbulence", field_.Turbulence());
     stream.WriteReal("SwirlStrength", field_.SwirlStrength());
+    WriteParent(stream);
 }
 
 int CWind::Read(BlockStream& stream)
@@ -81,7 +82,7 @@ int CWind::Read(BlockStream& stream)
             ReadVector(value, Position());
         } else if (key == "Rotation") {
             ReadVector(value, Orientation());
-        } else {
+        } else if (!ReadParent(key, value)) {
             ReadRealKey(kRealKeys, static_cast<CWindField&>(field_), key, value);
         }
     }

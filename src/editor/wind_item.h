@@ -35,6 +35,10 @@ public:
     // Radius, rotation and position of the sphere as of the field's last Update.
     const Matrix4D& SphereMatrix() const { return sphereMatrix_; }
 
+protected:
+    CPositionedActor& PlacedActor() override { return field_; }
+    const CPositionedActor& PlacedActor() const override { return field_; }
+
 private:
     // The field as the world runs it: each Update also moves the view and the sphere.
     class CField : public CWindField {

@@ -14,7 +14,7 @@ constexpr int kRangeNoEffect = 32;
 
 }  // namespace
 
-CWindPage::CWindPage() : CItemPage(kTemplate)
+CWindPage::CWindPage() : CPlacedControllerPage(kTemplate)
 {
     boundingRadius_.SetRange(CUnitEditBox::ClampMin | kRangeNoEffect, 0.0, 0.0);
     falloff_.SetRange(CUnitEditBox::ClampMin | CUnitEditBox::ClampMax, 0.0, 1.0);
@@ -50,7 +50,7 @@ void CWindPage::Bind(CWind* w)
 
 CProjectItem* CWindPage::SetActiveInstance(const std::string& name)
 {
-    CProjectItem* item = CItemPage::SetActiveInstance(name);
+    CProjectItem* item = CPlacedControllerPage::SetActiveInstance(name);
     Bind(ActiveWind());
     FillFromItem();
     return item;
@@ -82,6 +82,7 @@ void CWindPage::FillFromItem()
     inward_.UpdateDisplay();
     const CWind* w = ActiveWind();
     nameText_ = w ? w->Name() : std::string();
+    ShowParent();
 }
 
 bool CWindPage::RedrawsPreview(int control)

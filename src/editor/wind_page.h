@@ -7,12 +7,12 @@
 #include <string>
 
 #include "controls/unit_edit_box.h"
+#include "editor/placed_controller_page.h"
 #include "editor/wind_item.h"
-#include "project/item_page.h"
 
 namespace nimbrel {
 
-class CWindPage : public CItemPage {
+class CWindPage : public CPlacedControllerPage {
 public:
     static constexpr int kTemplate = 150;
     enum Control : int {
