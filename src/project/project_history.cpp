@@ -9,24 +9,29 @@ CProjectHistory::CProjectHistory(size_t maxSteps, size_t maxBytes)
     states_.emplace_back();
 }
 
-void CProjectHistory::Reset(const std::string& text)
+void CProjectHistory::Add(const std::string& text, const std::string& label)
 {
-    states_.clear();
-    states_.push_back(text);
-    current_ = 0;
-    bytes_ = text.size();
-    saved_ = text;
+    states_.push_back({text, label});
+    bytes_ += text.size() + label.size();
 }
 
-bool CProjectHistory::Record(const std::string& text)
+void CProjectHistory::Reset(const std::string& text, const std::string& label)
 {
-    if (text == Current()) return false;
+    states_.clear();
+    bytes_ = 0;
+    Add(text, label);
+    current_ = 0;
+    saved_ = states_.front();
+}
+
+bool CProjectHistory::Record(const std::string& text, const std::string& label)
+{
+    if (text == Current() && label == CurrentLabel()) return false;
     while (states_.size() > current_ + 1) {
-        bytes_ -= states_.back().size();
+        bytes_ -= states_.back().text.size() + states_.back().label.size();
         states_.pop_back();
     }
-    states_.push_back(text);
-    bytes_ += text.size();
+    Add(text, label);
     current_ = states_.size() - 1;
     Trim();
     return true;
@@ -36,19 +41,19 @@ void CProjectHistory::Trim()
 {
     // The current state always stays, whatever its size.
     while (states_.size() > 1 && (states_.size() > maxSteps_ || bytes_ > maxBytes_)) {
-        bytes_ -= states_.front().size();
+        bytes_ -= states_.front().text.size() + states_.front().label.size();
         states_.pop_front();
         --current_;
     }
 }
 
-const std::string* CProjectHistory::Undo()
+const CProjectHistory::State* CProjectHistory::Undo()
 {
     if (!CanUndo()) return nullptr;
     return &states_[--current_];
 }
 
-const std::string* CProjectHistory::Redo()
+const CProjectHistory::State* CProjectHistory::Redo()
 {
     if (!CanRedo()) return nullptr;
     return &states_[++current_];

@@ -69,8 +69,11 @@ int CProjectItem::Read(BlockStream& stream)
 
 void CProjectItem::WriteConnections(BlockStream& stream)
 {
-    for (const CProjectItem* other : connections_)
-        stream.WritePair("Standard", std::to_string(number_) + " " + std::to_string(other->Number()));
+    // Oldest first: the reader connects in file order and each new connection goes to the
+    // front, so a loaded project gets back the same lists, and its actors the same order of
+    // affected sets (and random draws), as the project that was saved.
+    for (auto it = connections_.rbegin(); it != connections_.rend(); ++it)
+        stream.WritePair("Standard", std::to_string(number_) + " " + std::to_string((*it)->Number()));
 }
 
 std::vector<CSimulationActor*> CProjectItem::Actors() { return {}; }

@@ -10,6 +10,7 @@
 #include "project/block_stream.h"
 #include "project/program_lists.h"
 #include "project/project_model_fixture.h"
+#include "simulation/simulation_actor.h"
 
 using namespace nimbrel;
 using namespace nimbrel::project_test;
@@ -91,16 +92,48 @@ TEST(ProjectFile, DefaultProjectTextAndRoundTrip)
     ASSERT_EQ(m.file.Load(path.string()), LoadResult::kLoaded);
     EXPECT_EQ(m.hooks.calls, (std::vector<std::string>{"BeforeClear", "AfterReplace"}));
     EXPECT_EQ(m.InstanceNames(), names);
-    EXPECT_THAT(m.ConnectionNames(), ::testing::UnorderedElementsAreArray(connections));
+    EXPECT_EQ(m.ConnectionNames(), connections) << "every list comes back in its order";
     for (auto& page : m.table.Pages()) {
         auto* first = page.object->Instances().FirstObject();
         EXPECT_EQ(page.object->ActiveInstance(), first) << page.name;
     }
     EXPECT_TRUE(m.prompts.Records().empty());
-    // Saved again, the file is the same but for the order of each item's connection lines.
-    const std::string again = m.SaveText();
-    EXPECT_EQ(again.substr(0, again.find("Connections")), text.substr(0, text.find("Connections")));
-    EXPECT_EQ(again.size(), text.size());
+    // Saved again, the file is the same to the byte.
+    EXPECT_EQ(m.SaveText(), text);
+}
+
+TEST(ProjectFile, ALoadedProjectFeedsTheGroupsInTheOrderOfTheSavedOne)
+{
+    // A fountain connected to two groups gives births to them in connection order; a saved and
+    // loaded project must do the same, or its bake would differ from the editor's recording.
+    ProjectModel m;
+    std::string a = "A", b = "B", f = "Fountain Emitter";
+    CProjectItem* first = m.Page("Particle Group").CreateInstance(a);
+    CProjectItem* second = m.Page("Particle Group").CreateInstance(b);
+    CProjectItem* fountain = m.Page("Fountain Emitter").CreateInstance(f);
+    for (CProjectItem* group : {first, second}) {
+        fountain->Connect(*group, true);
+        group->Connect(*fountain, true);
+    }
+    auto setOrder = [](CProjectItem& item) {
+        std::vector<const CParticleSet*> sets;
+        for (const CParticleSet* set : item.Actors().front()->AffectedSets()) sets.push_back(set);
+        return sets;
+    };
+    const std::vector<const CParticleSet*> before = setOrder(*fountain);
+    ASSERT_EQ(before, (std::vector<const CParticleSet*>{first->GroupParticleSet(), second->GroupParticleSet()}));
+    const std::string text = m.SaveText();
+    const auto connections = m.ConnectionNames();
+
+    ASSERT_EQ(m.LoadText(text), LoadResult::kLoaded);
+    CProjectItem* loaded = m.Page("Fountain Emitter").FindInstance("Fountain Emitter");
+    ASSERT_NE(loaded, nullptr);
+    const std::vector<const CParticleSet*> after = setOrder(*loaded);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], m.Page("Particle Group").FindInstance("A")->GroupParticleSet());
+    EXPECT_EQ(after[1], m.Page("Particle Group").FindInstance("B")->GroupParticleSet());
+    EXPECT_EQ(m.ConnectionNames(), connections);
+    EXPECT_EQ(m.SaveText(), text);
 }
 
 TEST(ProjectFile, OptionsRoundTripAndPensFollowTheColourTable)

@@ -20,16 +20,21 @@ TEST(ProjectHistory, UndoAndRedoWalkTheRecordedTextsAndANewChangeDropsTheRedoSte
 
     ASSERT_NE(history.Undo(), nullptr);
     EXPECT_EQ(history.Current(), "B");
-    EXPECT_EQ(*history.Undo(), "A");
+    EXPECT_EQ(history.Undo()->text, "A");
     EXPECT_EQ(history.Undo(), nullptr);
-    EXPECT_EQ(*history.Redo(), "B");
+    EXPECT_EQ(history.Redo()->text, "B");
     EXPECT_TRUE(history.CanRedo());
 
     EXPECT_TRUE(history.Record("D"));
     EXPECT_FALSE(history.CanRedo()) << "C is gone";
-    EXPECT_EQ(*history.Undo(), "B");
-    EXPECT_EQ(*history.Redo(), "D");
+    EXPECT_EQ(history.Undo()->text, "B");
+    EXPECT_EQ(history.Redo()->text, "D");
     EXPECT_EQ(history.Redo(), nullptr);
+
+    // The same text under another label (a save under a new name) is a step of its own.
+    EXPECT_TRUE(history.Record("D", "d.prj"));
+    EXPECT_EQ(history.CurrentLabel(), "d.prj");
+    EXPECT_EQ(history.Undo()->label, "");
 }
 
 TEST(ProjectHistory, ModifiedComparesWithTheSavedText)

@@ -11,6 +11,7 @@ int DecliningAnswer(MessageButtons buttons)
     case MessageButtons::kOk: return kIdOk;
     case MessageButtons::kOkCancel: return kIdCancel;
     case MessageButtons::kYesNo: return kIdNo;
+    case MessageButtons::kYesNoCancel: return kIdCancel;
     }
     return kIdCancel;
 }

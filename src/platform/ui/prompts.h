@@ -11,7 +11,7 @@
 
 namespace nimbrel {
 
-enum class MessageButtons { kOk, kOkCancel, kYesNo };
+enum class MessageButtons { kOk, kOkCancel, kYesNo, kYesNoCancel };
 
 // Options of file dialogs.
 enum FileDialogFlag : std::uint32_t {
@@ -57,7 +57,8 @@ public:
     bool ChooseColor(std::uint32_t& colour) override;
 };
 
-// The answer that declines a message box: OK for kOk, Cancel for kOkCancel, No for kYesNo.
+// The answer that declines a message box: OK for kOk, Cancel for kOkCancel and kYesNoCancel,
+// No for kYesNo.
 int DecliningAnswer(MessageButtons buttons);
 
 }  // namespace nimbrel
