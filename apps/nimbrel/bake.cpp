@@ -32,8 +32,11 @@ const char* const kBakeHelp =
     "  --start F           start frame (default: the project's)\n"
     "  --stop F            stop frame, above the start frame (default: the project's)\n"
     "  --oversampling N    simulation substeps per frame, at least 1\n"
-    "  --fps N             the scene's frame rate (default 30)\n"
+    "  --fps N             the scene's frame rate (default: the host scene's, else 30)\n"
     "  --content DIR       the host's content folder (default: the current folder)\n"
+    "  --host-scene FILE.lws\n"
+    "                      the animator's scene: its objects, lights and cameras, with\n"
+    "                      their motion, are the host's items that layout-linked items follow\n"
     "  --settings DIR      folder of the editor's settings (default: ~/.config/Orrimax/Nimbrel)\n"
     "  --scene FILE.lws    the scene file (default: DIR/<project name>.lws, default.lws\n"
     "                      for the default project)\n"
@@ -42,7 +45,7 @@ const char* const kBakeHelp =
     "  --quiet             list nothing; only errors are printed\n"
     "\n"
     "Exit status: 0 when every file was written, 1 when some file could not be written\n"
-    "(the others are), 2 for wrong arguments or an unreadable project.\n";
+    "(the others are), 2 for wrong arguments or an unreadable project or host scene.\n";
 
 namespace {
 
@@ -184,7 +187,7 @@ int RunBake(const std::vector<std::string>& list)
 {
     BakeArgs args;
     if (const int status = ReadBakeArgs(list, args); status != kExitOk) return status;
-    SessionArgs session{args.project.fps, args.project.content, args.project.settings};
+    const SessionArgs session = SessionOf(args.project);
     return RunEditorSession(session, [&](CMainDialog& editor) { return Bake(editor, args); });
 }
 

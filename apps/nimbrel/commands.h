@@ -66,8 +66,10 @@ struct ProjectArgs {
     std::optional<int32_t> stop;
     std::optional<uint32_t> oversampling;
     double fps = 30.0;
+    bool fpsGiven = false;               // --fps was given: it overrides the host scene's rate
     std::string content;                 // empty: the current directory
     std::string settings;                // empty: the user's configuration folder
+    std::string hostScene;               // empty: the host's scene is empty
     bool quiet = false;
 };
 
@@ -80,12 +82,17 @@ struct SessionArgs {
     double fps = 30.0;
     std::string content;
     std::string settings;
+    std::string hostScene;  // the animator's scene that fills the host; empty for none
+    bool fpsGiven = false;  // without it the host scene's frame rate, where it gives one, holds
 };
 
+SessionArgs SessionOf(const ProjectArgs& args);
+
 // Runs `body` as the editor's modal run: a stand-in host with the frame rate and content
-// directory is installed, the module's activation creates the editor and hands it over; the
-// editor is set up (the default project) before `body` and closed with OK after it. Returns
-// the status of `body` (kExitUsage when the session could not start).
+// directory, filled from the host scene when one is given, is installed, the module's
+// activation creates the editor and hands it over; the editor is set up (the default project)
+// before `body` and closed with OK after it. Returns the status of `body` (kExitUsage when the
+// session could not start, among others for a malformed host scene, with its message).
 int RunEditorSession(const SessionArgs& session, const std::function<int(CMainDialog&)>& body);
 
 // Loads the project (when one is given) and applies the frame and oversampling overrides.

@@ -18,7 +18,7 @@ const char* const kUsage =
     "commands:\n"
     "  bake [PROJECT.prj] [--out DIR] [--start F] [--stop F] [--oversampling N] [--fps N]\n"
     "       [--content DIR] [--settings DIR] [--scene FILE.lws] [--no-objects] [--no-scene]\n"
-    "       [--quiet]\n"
+    "       [--quiet] [--host-scene FILE.lws]\n"
     "      simulate and record the project, write its motion, object and scene files\n"
     "  render [PROJECT.prj] --frame F [--view NAME] [--size WxH] -o FILE.png\n"
     "       [same project options]\n"
@@ -31,7 +31,7 @@ const char* const kUsage =
     "  nimbrel --help | --version | COMMAND --help\n"
     "\n"
     "Exit status: 0 when every output was written, 1 when some file could not be written,\n"
-    "2 for wrong arguments or an unreadable project.\n";
+    "2 for wrong arguments or an unreadable project or host scene.\n";
 
 struct Command {
     const char* name;

@@ -43,7 +43,7 @@ int RunNew(const std::vector<std::string>& list)
         return kExitUsage;
     }
     const std::string file = *args.project;
-    SessionArgs session{args.fps, args.content, args.settings};
+    const SessionArgs session = SessionOf(args);
     return RunEditorSession(session, [&](CMainDialog& editor) {
         if (editor.SaveProject(file) != SaveResult::kSaved) {
             Error("cannot write the project " + file);

@@ -21,11 +21,12 @@ const char* const kRenderHelp =
     "  --view NAME         look through the camera source NAME (a camera or a fountain\n"
     "                      emitter); default: the editor's default view\n"
     "  --size WxH          the picture's size in pixels (default 640x480)\n"
-    "  --start F, --stop F, --oversampling N, --fps N, --content DIR, --settings DIR, --quiet\n"
+    "  --start F, --stop F, --oversampling N, --fps N, --content DIR, --settings DIR,\n"
+    "  --host-scene FILE.lws, --quiet\n"
     "                      as for nimbrel bake\n"
     "\n"
     "Exit status: 0 when the picture was written, 1 when it could not be written, 2 for wrong\n"
-    "arguments or an unreadable project.\n";
+    "arguments or an unreadable project or host scene.\n";
 
 namespace {
 
@@ -156,7 +157,7 @@ int RunRender(const std::vector<std::string>& list)
 {
     RenderArgs args;
     if (const int status = ReadRenderArgs(list, args); status != kExitOk) return status;
-    SessionArgs session{args.project.fps, args.project.content, args.project.settings};
+    const SessionArgs session = SessionOf(args.project);
     return RunEditorSession(session, [&](CMainDialog& editor) { return Render(editor, args); });
 }
 

@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "host/main_dialog.h"
 #include "host/module.h"
+#include "platform/layout/scene_reader.h"
 #include "platform/layout/stand_in_host.h"
 #include "platform/ui/fixed_prompts.h"
 #include "platform/ui/ui_types.h"
@@ -107,6 +108,16 @@ int ReadProjectArg(ArgReader& reader, ProjectArgs& args)
             Error("--fps wants a frame rate above 0, not '" + value + "'");
             return -1;
         }
+        args.fpsGiven = true;
+        return 1;
+    }
+    if (reader.Is("--host-scene")) {
+        if (!reader.Value(value)) return -1;
+        if (value.empty()) {
+            Error("--host-scene wants a scene file");
+            return -1;
+        }
+        args.hostScene = value;
         return 1;
     }
     if (reader.Is("--content") || reader.Is("--settings")) {
@@ -137,6 +148,11 @@ int ReadProjectArg(ArgReader& reader, ProjectArgs& args)
     return 0;
 }
 
+SessionArgs SessionOf(const ProjectArgs& args)
+{
+    return SessionArgs{args.fps, args.content, args.settings, args.hostScene, args.fpsGiven};
+}
+
 int RunEditorSession(const SessionArgs& session, const std::function<int(CMainDialog&)>& body)
 {
     namespace fs = std::filesystem;
@@ -153,6 +169,18 @@ int RunEditorSession(const SessionArgs& session, const std::function<int(CMainDi
     if (!host.SetFrameRate(session.fps)) {
         Error("the frame rate must be above 0");
         return kExitUsage;
+    }
+    // The animator's scene, read before anything is made, so that a malformed one stops the
+    // run with nothing written.
+    if (!session.hostScene.empty()) {
+        SceneDescription scene;
+        std::string error;
+        if (!ReadSceneFile(session.hostScene, scene, error)) {
+            Error(error);
+            return kExitUsage;
+        }
+        FillStandInHost(scene, host);
+        if (!session.fpsGiven && scene.framesPerSecond) host.SetFrameRate(*scene.framesPerSecond);
     }
     host.SetContentDirectory(content);
     host.Install();

@@ -347,3 +347,98 @@ TEST_F(ToolTest, HelpAndVersion)
         EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
     }
 }
+
+namespace {
+
+// How many particles the last frame of a motion file shows as born.
+size_t BornInLastFrame(const fs::path& path)
+{
+    const std::string b = ReadAll(path);
+    if (b.size() < 26) return 0;
+    const uint32_t count = U32At(b, 20);
+    size_t last = 26;
+    for (size_t at = 26; at + 12 <= b.size(); at += 8 + U32At(b, at + 4)) last = at;
+    size_t born = 0;
+    for (size_t sub = last + 12; sub + 8 <= b.size();) {
+        const uint32_t size = U32At(b, sub + 4);
+        if (b.substr(sub, 4) == "FLAG")
+            for (uint32_t i = 0; i < count; ++i) born += b.at(sub + 8 + i) != 0;
+        sub += 8 + size + (size & 1);
+    }
+    return born;
+}
+
+std::string SceneData(const char* name) { return std::string(NIMBREL_SOURCE_DIR) + "/tests/data/scenes/" + name; }
+
+}  // namespace
+
+TEST_F(ToolTest, HostSceneGivesTheFrameRateUnlessFpsDoes)
+{
+    // 21 recorded frames of a fountain giving 10 particles a second: 0.7 s at the default 30
+    // frames a second, 2 s at the scene's 10, 1 s at --fps 20.
+    const std::string project = SceneData("carrier.prj");
+    const struct {
+        std::vector<std::string> extra;
+        size_t born;
+    } cases[] = {
+        {{}, 7},
+        {{"--host-scene", SceneData("carrier.lws")}, 20},
+        {{"--host-scene", SceneData("carrier.lws"), "--fps", "20"}, 10},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"bake", project, "--out", out.string(), "--no-objects", "--no-scene"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const ToolRun r = Tool(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NEAR(static_cast<double>(BornInLastFrame(out / "Trail.nbm")), static_cast<double>(c.born), 1.0)
+            << c.extra.size();
+    }
+}
+
+TEST_F(ToolTest, MalformedHostSceneIsRefusedWithNothingWritten)
+{
+    const fs::path bad = root / "bad.lws";
+    std::ofstream(bad) << "LWSC\n1\n\nLoadObject Objects/Ship.lwo\nObjectMotion (unnamed)\n  9\n  2\n"
+                          "  0 0 0 0 0 0 1 1 1\n  0 0 0 0 0\nEndBehavior 1\n";
+    ToolRun r = Tool({"bake", "--stop", "3", "--out", out.string(), "--host-scene", bad.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "nimbrel: error: " + bad.string() + ":7: ObjectMotion announces 2 keys but gives 1\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(out));
+
+    const fs::path png = root / "p.png";
+    r = Tool({"render", "--frame", "1", "-o", png.string(), "--host-scene", (root / "none.lws").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("none.lws: cannot be read"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(png));
+    r = Tool({"bake", "--host-scene="});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--host-scene wants a scene file"), std::string::npos) << r.err;
+}
+
+TEST_F(ToolTest, CameraRidingAHostItemMovesThePreview)
+{
+    // The camera "Eye" names the scene's null "Carrier" as its parent. At frame 0 the null sits
+    // at the origin unturned, so the view is the one without the scene; at frame 20 the null
+    // has moved and turned, and the camera with it.
+    auto render = [&](const char* frame, bool withScene) {
+        const fs::path png = root / (std::string(frame) + (withScene ? "-scene.png" : ".png"));
+        std::vector<std::string> args = {"render", SceneData("carrier.prj"), "--view", "Eye", "--frame", frame,
+                                         "--size", "160x120", "--fps", "10", "-o", png.string()};
+        if (withScene) args.insert(args.end(), {"--host-scene", SceneData("carrier.lws")});
+        const ToolRun r = Tool(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return ReadAll(png);
+    };
+    EXPECT_EQ(render("0", true), render("0", false));
+    EXPECT_NE(render("20", true), render("20", false));
+}
+
+TEST_F(ToolTest, BakesTheRidingEmitterExample)
+{
+    const ToolRun r = Tool({"bake", Example("riding_emitter.prj"), "--host-scene", Example("riding_emitter.lws"), "--out",
+                            out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(CheckMotionFile(out / "Trail.nbm", 600, {"POSN", "FLAG", "COLR"}), 120u);
+    EXPECT_TRUE(fs::exists(out / "riding_emitter.lws"));
+}

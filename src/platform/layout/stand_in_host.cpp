@@ -1,7 +1,9 @@
-// CStandInHost: the scene, its evaluation at a time, and the service callbacks.
+// CStandInHost: the scene, the composed placement of its items at a time, and the service
+// callbacks.
 #include "platform/layout/stand_in_host.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -17,8 +19,6 @@ CStandInHost* g_active = nullptr;
 // Ids are the item's index plus one, so none is never a valid id.
 HostItemID IdOf(size_t index) { return reinterpret_cast<HostItemID>(static_cast<uintptr_t>(index + 1)); }
 size_t IndexOf(HostItemID id) { return static_cast<size_t>(reinterpret_cast<uintptr_t>(id)) - 1; }
-
-Vector3D Lerp(const Vector3D& a, const Vector3D& b, double s) { return a + (b - a) * s; }
 
 }  // namespace
 
@@ -43,6 +43,8 @@ HostItemID CStandInHost::AddItem(int type, const std::string& name)
     item.type = type;
     item.name = name;
     items_.push_back(std::move(item));
+    localState_.push_back(LocalState::kNotYet);
+    local_.emplace_back();
     return IdOf(items_.size() - 1);
 }
 
@@ -79,13 +81,82 @@ bool CStandInHost::SetKey(HostItemID item, double frame, const Vector3D& positio
 {
     Item* it = Find(item);
     if (!it) return false;
-    auto at = std::lower_bound(it->keys.begin(), it->keys.end(), frame,
-                               [](const Key& k, double f) { return k.frame < f; });
-    if (at != it->keys.end() && at->frame == frame)
-        *at = Key{frame, position, hpb};
-    else
-        it->keys.insert(at, Key{frame, position, hpb});
+    CurveKey key;
+    key.time = it->motion.timesInSeconds ? frame / fps_ : frame;
+    key.shape = SpanShape::kLinear;
+    const double values[6] = {position.x, position.y, position.z, hpb.x, hpb.y, hpb.z};
+    bool ok = true;
+    for (int c = 0; c < 6; ++c) {
+        key.value = values[c];
+        ok = it->motion.channels[c].SetKey(key) && ok;
+    }
+    return ok;
+}
+
+bool CStandInHost::SetMotion(HostItemID item, const ItemMotion& motion)
+{
+    Item* it = Find(item);
+    if (!it) return false;
+    it->motion = motion;
     return true;
+}
+
+const ItemMotion* CStandInHost::Motion(HostItemID item) const
+{
+    const Item* it = Find(item);
+    return it ? &it->motion : nullptr;
+}
+
+bool CStandInHost::SetPivot(HostItemID item, const Vector3D& pivot)
+{
+    Item* it = Find(item);
+    if (!it) return false;
+    it->pivot = pivot;
+    return true;
+}
+
+bool CStandInHost::SetParent(HostItemID item, HostItemID parent)
+{
+    Item* it = Find(item);
+    if (!it) return false;
+    if (!parent) {
+        it->parent = kNone;
+        return true;
+    }
+    if (!Find(parent) || parent == item) return false;
+    const size_t self = IndexOf(item);
+    size_t steps = 0;
+    for (size_t up = IndexOf(parent); up != kNone && steps <= items_.size(); up = LiveIndex(items_[up].parent), ++steps)
+        if (up == self) return false;
+    it->parent = IndexOf(parent);
+    return true;
+}
+
+HostItemID CStandInHost::Parent(HostItemID item) const
+{
+    const Item* it = Find(item);
+    const size_t parent = it ? LiveIndex(it->parent) : kNone;
+    return parent == kNone ? nullptr : IdOf(parent);
+}
+
+bool CStandInHost::SetTarget(HostItemID item, HostItemID target)
+{
+    Item* it = Find(item);
+    if (!it) return false;
+    if (!target) {
+        it->target = kNone;
+        return true;
+    }
+    if (!Find(target) || target == item) return false;
+    it->target = IndexOf(target);
+    return true;
+}
+
+HostItemID CStandInHost::Target(HostItemID item) const
+{
+    const Item* it = Find(item);
+    const size_t target = it ? LiveIndex(it->target) : kNone;
+    return target == kNone ? nullptr : IdOf(target);
 }
 
 bool CStandInHost::SetFrameRate(double framesPerSecond)
@@ -101,43 +172,121 @@ void CStandInHost::SetMainWindow(void* window, unsigned long thread)
     display_.mainThread = thread;
 }
 
-void CStandInHost::Sample(const Item& item, double time, Vector3D& position, Vector3D& hpb) const
+size_t CStandInHost::LiveIndex(size_t index) const
 {
-    position = Vector3D();
-    hpb = Vector3D();
-    const auto& keys = item.keys;
-    if (keys.empty()) return;
-    const double frame = time * fps_;
-    if (!(frame > keys.front().frame)) {  // also NaN times
-        position = keys.front().position;
-        hpb = keys.front().hpb;
-        return;
+    return index < items_.size() && items_[index].alive ? index : kNone;
+}
+
+namespace {
+
+// Nested target look-ups deeper than this turn no further item towards its target, so that
+// long chains of targets stay cheap and shallow.
+constexpr int kMaxTargetDepth = 32;
+
+struct Channels {
+    Vector3D position;
+    Vector3D hpb;
+    Vector3D scale;
+};
+
+Channels ChannelsAt(const ItemMotion& motion, double time, double fps)
+{
+    const double t = motion.timesInSeconds ? time : time * fps;
+    const CMotionCurve* c = motion.channels;
+    return {{c[ItemMotion::kX].Evaluate(t), c[ItemMotion::kY].Evaluate(t), c[ItemMotion::kZ].Evaluate(t)},
+            {c[ItemMotion::kHeading].Evaluate(t), c[ItemMotion::kPitch].Evaluate(t), c[ItemMotion::kBank].Evaluate(t)},
+            {c[ItemMotion::kScaleX].Evaluate(t), c[ItemMotion::kScaleY].Evaluate(t), c[ItemMotion::kScaleZ].Evaluate(t)}};
+}
+
+// Row vectors: a point p of the item's space lands at (p - pivot) · scale · rotation + position
+// in its parent's space.
+Matrix4D Compose(const Vector3D& pivot, const Vector3D& scale, const Matrix3D& rotation, const Vector3D& position)
+{
+    Matrix4D m;
+    const double s[3] = {scale.x, scale.y, scale.z};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m.m[i][j] = s[i] * rotation.m[i][j];
+    const double p[3] = {pivot.x, pivot.y, pivot.z};
+    const double t[3] = {position.x, position.y, position.z};
+    for (int j = 0; j < 3; ++j) m.m[3][j] = t[j] - (p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j]);
+    return m;
+}
+
+Vector3D Row(const Matrix4D& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
+
+}  // namespace
+
+Matrix4D CStandInHost::ParentFrameOf(size_t index, double time, int depth) const
+{
+    Matrix4D frame;
+    size_t steps = 0;
+    for (size_t up = LiveIndex(items_[index].parent); up != kNone && steps < items_.size();
+         up = LiveIndex(items_[up].parent), ++steps)
+        frame = frame * LocalOf(up, time, depth);
+    return frame;
+}
+
+const Matrix4D& CStandInHost::LocalOf(size_t index, double time, int depth) const
+{
+    // An item met again while its own target is being looked for (its target hangs from it)
+    // answers with its untargeted transform.
+    if (localState_[index] != LocalState::kNotYet) return local_[index];
+    const Item& item = items_[index];
+    Channels c = ChannelsAt(item.motion, time, fps_);
+    local_[index] = Compose(item.pivot, c.scale, MatrixFromHPB(c.hpb), c.position);
+    localState_[index] = LocalState::kInProgress;
+
+    const size_t target = LiveIndex(item.target);
+    if (target != kNone && target != index && depth < kMaxTargetDepth) {
+        const Matrix4D parentFrame = ParentFrameOf(index, time, depth + 1);
+        const Vector3D from = TransformPoint(c.position, parentFrame);
+        const Channels aim = ChannelsAt(items_[target].motion, time, fps_);
+        const Vector3D to = TransformPoint(aim.position, ParentFrameOf(target, time, depth + 1));
+        // Heading and pitch are the item's own, so the direction is taken into the parent's
+        // space (its axes, without the translation).
+        Vector3D d = to - from;
+        Matrix4D axes = parentFrame;
+        axes.m[3][0] = axes.m[3][1] = axes.m[3][2] = 0.0;
+        Matrix4D inverse;
+        if (Inverse(axes, inverse)) d = TransformPoint(d, inverse);
+        if (d.x != 0.0 || d.y != 0.0 || d.z != 0.0) {
+            c.hpb.x = std::atan2(d.x, d.z);
+            c.hpb.y = std::atan2(-d.y, std::hypot(d.x, d.z));
+            local_[index] = Compose(item.pivot, c.scale, MatrixFromHPB(c.hpb), c.position);
+        }
     }
-    if (frame >= keys.back().frame) {
-        position = keys.back().position;
-        hpb = keys.back().hpb;
-        return;
-    }
-    auto next = std::upper_bound(keys.begin(), keys.end(), frame,
-                                 [](double f, const Key& k) { return f < k.frame; });
-    auto prev = next - 1;
-    const double s = (frame - prev->frame) / (next->frame - prev->frame);
-    position = Lerp(prev->position, next->position, s);
-    hpb = Lerp(prev->hpb, next->hpb, s);
+    localState_[index] = LocalState::kDone;
+    return local_[index];
+}
+
+CStandInHost::World CStandInHost::Evaluate(size_t index, double time) const
+{
+    std::fill(localState_.begin(), localState_.end(), LocalState::kNotYet);
+    const Matrix4D parentFrame = ParentFrameOf(index, time, 0);
+    World w;
+    w.pivot = TransformPoint(ChannelsAt(items_[index].motion, time, fps_).position, parentFrame);
+    w.frame = LocalOf(index, time, 0) * parentFrame;
+    return w;
 }
 
 Vector3D CStandInHost::PositionAt(HostItemID item, double time) const
 {
-    Vector3D p, r;
-    if (const Item* it = Find(item)) Sample(*it, time, p, r);
-    return p;
+    return Find(item) ? Evaluate(IndexOf(item), time).pivot : Vector3D();
 }
 
 Vector3D CStandInHost::RotationAt(HostItemID item, double time) const
 {
-    Vector3D p, r;
-    if (const Item* it = Find(item)) Sample(*it, time, p, r);
-    return r;
+    if (!Find(item)) return {};
+    const World w = Evaluate(IndexOf(item), time);
+    Matrix3D axes;
+    for (int i = 0; i < 3; ++i) {
+        Vector3D row = Row(w.frame, i);
+        Normalize(row);
+        axes.m[i][0] = row.x;
+        axes.m[i][1] = row.y;
+        axes.m[i][2] = row.z;
+    }
+    return HPBFromMatrix(axes);
 }
 
 HostItemID CStandInHost::NextOfType(size_t from, int type) const
@@ -151,23 +300,19 @@ void CStandInHost::Param(HostItemID id, int code, double time, double out[3])
 {
     if (logging_) paramLog_.push_back(ParamCall{id, code, time});
     out[0] = out[1] = out[2] = 0.0;
-    const Item* it = Find(id);
-    if (!it) return;
-    Vector3D position, hpb;
-    Sample(*it, time, position, hpb);
+    if (!Find(id)) return;
     Vector3D v;
     switch (code) {
     case NB_PARAM_WORLD_POSITION:
-        v = position;
+        v = Evaluate(IndexOf(id), time).pivot;
         break;
     case NB_PARAM_RIGHT:
     case NB_PARAM_UP:
-    case NB_PARAM_FORWARD: {
-        const Matrix3D m = MatrixFromHPB(hpb);
-        const int row = code - NB_PARAM_RIGHT;
-        v = Vector3D(m.m[row][0], m.m[row][1], m.m[row][2]);
+    case NB_PARAM_FORWARD:
+        // The directions of the item's axes in the world, whatever the scales along the way.
+        v = Row(Evaluate(IndexOf(id), time).frame, code - NB_PARAM_RIGHT);
+        Normalize(v);
         break;
-    }
     default:
         return;
     }

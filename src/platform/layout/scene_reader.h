@@ -1,0 +1,49 @@
+// Reading the animator's scene files (text "LWSC", version 1 and versions 3 to 5) into a plain
+// description of their objects, lights and cameras with names, motions, pivot points, parents
+// and targets, and filling a stand-in host from it. What else a scene holds is passed over.
+// A malformed scene is refused with "FILE:LINE: reason".
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geometry/vector3d.h"
+#include "host_api/host_interface.h"
+#include "platform/layout/motion_curve.h"
+
+namespace nimbrel {
+
+class CStandInHost;
+
+struct SceneItem {
+    int type = NB_ITEM_OBJECT;  // NB_ITEM_OBJECT, NB_ITEM_LIGHT or NB_ITEM_CAMERA
+    std::string name;           // an object's is its file name without folder and extension
+    ItemMotion motion;          // rotations in radians
+    Vector3D pivot;
+    int parent = -1;            // index into SceneDescription::items, -1 for none
+    int target = -1;
+    int line = 0;               // where the item begins in the file
+};
+
+struct SceneDescription {
+    int version = 0;
+    std::optional<double> framesPerSecond;
+    std::vector<SceneItem> items;  // in file order; parents never form a loop
+};
+
+// Reads a scene; `fileName` only names it in the message. Returns false with
+// "fileName:LINE: reason" in `error` (and `scene` in an unspecified state) when the scene is
+// malformed: not a scene, an unknown version, a motion announcing more keys than it gives, a
+// block cut off by the end of the file, a parent or target that does not exist, a parent loop,
+// a number that is not finite.
+bool ReadScene(std::istream& in, const std::string& fileName, SceneDescription& scene, std::string& error);
+// The same from a file; one that cannot be opened gives "path: cannot be read: reason".
+bool ReadSceneFile(const std::string& path, SceneDescription& scene, std::string& error);
+
+// Adds every item to the host, in order, with its motion, pivot, parent and target. The frame
+// rate is left to the caller. Returns the host's ids in item order.
+std::vector<HostItemID> FillStandInHost(const SceneDescription& scene, CStandInHost& host);
+
+}  // namespace nimbrel
