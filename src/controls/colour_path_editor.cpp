@@ -143,13 +143,15 @@ LResult CColorPathEditor::WindowProc(Msg msg, WParam w, LParam l)
 {
     switch (msg) {
     case NM_KEY_SELECTED:
-        current_ = reinterpret_cast<ColorKey*>(w);
-        picker_.SetColour(current_->colour);
-        ShowCurrentValue();
+        if (w) {
+            current_ = reinterpret_cast<ColorKey*>(w);
+            picker_.SetColour(current_->colour);
+            ShowCurrentValue();
+        }
         return 0;
     case NM_RANGE_CHANGED: ShowRange(); return 0;
     case NM_KEY_MOVED:
-        current_ = reinterpret_cast<ColorKey*>(w);
+        if (w) current_ = reinterpret_cast<ColorKey*>(w);
         ShowCurrentValue();
         return 0;
     case NM_ADD_KEY_AT:

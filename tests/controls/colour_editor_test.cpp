@@ -23,8 +23,8 @@ constexpr ControlTemplate kHostControls[] = {
 };
 constexpr DialogTemplate kHost{900, "Host", 240, 152, 0, kHostControls};
 
-struct EditorFixture : UiFixture {
-    EditorFixture()
+struct ColourEditorFixture : UiFixture {
+    ColourEditorFixture()
     {
         host.Create(ctx);
         CreateOverPlaceholder(editor, host, 1010);
@@ -113,7 +113,7 @@ TEST(ColourModel, SettersClampAndKeepTheHueInItsRange)
     }
 }
 
-TEST_F(EditorFixture, SetColourShowsEveryPart)
+TEST_F(ColourEditorFixture, SetColourShowsEveryPart)
 {
     struct Case {
         uint32_t colour;
@@ -139,7 +139,7 @@ TEST_F(EditorFixture, SetColourShowsEveryPart)
     EXPECT_EQ(alpha.GetDlgItemText(1091), "");
 }
 
-TEST_F(EditorFixture, SpinStepsClampAtTheEnds)
+TEST_F(ColourEditorFixture, SpinStepsClampAtTheEnds)
 {
     struct Case {
         uint32_t colour;
@@ -171,7 +171,7 @@ TEST_F(EditorFixture, SpinStepsClampAtTheEnds)
     EXPECT_EQ(RGB().GetDlgItemText(1089), "40");
 }
 
-TEST_F(EditorFixture, TypedValuesReachTheOtherPartsAndTheOwner)
+TEST_F(ColourEditorFixture, TypedValuesReachTheOtherPartsAndTheOwner)
 {
     editor.SetColour(0xFF000000);
     ASSERT_TRUE(driver.TypeInto(*RGB().GetDlgItem(1088), "255"));
@@ -196,7 +196,7 @@ TEST_F(EditorFixture, TypedValuesReachTheOtherPartsAndTheOwner)
     EXPECT_EQ(editor.GetColour(), 0xFF00FF0Au);
 }
 
-TEST_F(EditorFixture, RefusedOrUntouchedFieldsChangeNothing)
+TEST_F(ColourEditorFixture, RefusedOrUntouchedFieldsChangeNothing)
 {
     editor.SetColour(0x00204080);  // its HSL shown rounded would not give it back
     const uint32_t before = editor.GetColour();
@@ -220,7 +220,7 @@ TEST_F(EditorFixture, RefusedOrUntouchedFieldsChangeNothing)
     EXPECT_TRUE(host.received.empty());
 }
 
-TEST_F(EditorFixture, FieldDragMapsToHueAndSaturationClampedAtTheEdges)
+TEST_F(ColourEditorFixture, FieldDragMapsToHueAndSaturationClampedAtTheEdges)
 {
     CHueSaturationField& field = editor.Picker().Field();
     ASSERT_EQ(field.GetClientRect(), (Rect{0, 0, 165, 178}));
@@ -254,7 +254,7 @@ TEST_F(EditorFixture, FieldDragMapsToHueAndSaturationClampedAtTheEdges)
     EXPECT_EQ(editor.Model().Hue(), hue);
 }
 
-TEST_F(EditorFixture, LightnessBarRowsGiveTwoDecimals)
+TEST_F(ColourEditorFixture, LightnessBarRowsGiveTwoDecimals)
 {
     CLightnessBar& bar = editor.Picker().Bar();
     ASSERT_EQ(bar.GradientRect(), (Rect{5, 5, 25, 173}));
