@@ -79,6 +79,9 @@ public:
     // ---- keys routed by the dialog manager ----
     virtual void OnEnterKey();
     virtual void OnEscapeKey();
+    // Every key down and up (kMsgKeyDown, kMsgKeyUp) while the focus lies inside this dialog,
+    // before the focused control or the dialog manager sees it; true takes the key.
+    virtual bool PreTranslateKey(Msg, int) { return false; }
 
     bool IsDialog() const override { return true; }
 

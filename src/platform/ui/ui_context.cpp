@@ -198,6 +198,7 @@ void CUiContext::KeyDown(int key)
     if (key == kKeyShift) modifiers_ |= kModShift;
     if (key == kKeyControl) modifiers_ |= kModControl;
     if (key == kKeyAlt) modifiers_ |= kModAlt;
+    if (PreTranslateKey(kMsgKeyDown, key)) return;
     CWnd* f = focus_;
     if (f && f->WantsKey(key)) {
         f->SendMessage(kMsgKeyDown, key);
@@ -228,7 +229,15 @@ void CUiContext::KeyUp(int key)
     if (key == kKeyShift) modifiers_ &= ~kModShift;
     if (key == kKeyControl) modifiers_ &= ~kModControl;
     if (key == kKeyAlt) modifiers_ &= ~kModAlt;
+    if (PreTranslateKey(kMsgKeyUp, key)) return;
     if (focus_) focus_->SendMessage(kMsgKeyUp, key);
+}
+
+bool CUiContext::PreTranslateKey(Msg msg, int key)
+{
+    for (CWnd* w = focus_ ? focus_ : ActiveWindow(); w; w = w->GetParent())
+        if (w->IsDialog() && static_cast<CDialog*>(w)->PreTranslateKey(msg, key)) return true;
+    return false;
 }
 
 void CUiContext::Char(int ch)

@@ -5,7 +5,8 @@
 // Mouse... calls, from a display backend or from CUiDriver in tests; after each input event the
 // posted messages are delivered.
 //
-// The dialog manager lives here too: Tab and Shift+Tab move the focus in tab order, Enter clicks
+// The dialog manager lives here too: a key is first offered to the dialogs around the focus
+// (CDialog::PreTranslateKey); then Tab and Shift+Tab move the focus in tab order, Enter clicks
 // the focused push button or goes to the focused control's dialog (CDialog::OnEnterKey), Escape
 // goes to that dialog's OnEscapeKey.
 #pragma once
@@ -48,6 +49,11 @@ public:
     Prompts& GetPrompts() const { return *prompts_; }
     void SetCursor(Cursor* cursor) { cursor_ = cursor ? cursor : &defaultCursor_; }
     Cursor& GetCursor() const { return *cursor_; }
+    // A drag that holds the hidden cursor in place asks for relative mouse motion while it
+    // runs; a display backend then reports motion around the held point instead of the
+    // pointer's absolute position.
+    void SetRelativeMouseMode(bool on) { relativeMouse_ = on; }
+    bool RelativeMouseMode() const { return relativeMouse_; }
     void SetAppTitle(std::string title) { appTitle_ = std::move(title); }
     const std::string& AppTitle() const { return appTitle_; }
     // A message box through the prompts; an empty caption is the application title.
@@ -157,6 +163,9 @@ private:
     };
 
     CWnd* MouseTarget(Point screen) const;
+    // Offers a key to the dialogs from the focused window outwards (CDialog::PreTranslateKey);
+    // true when one of them took it.
+    bool PreTranslateKey(Msg msg, int key);
 
     SilentPrompts silentPrompts_;
     Prompts* prompts_ = &silentPrompts_;
@@ -174,6 +183,7 @@ private:
     CWnd* pendingFocus_ = nullptr;  // the window SetFocus is moving to, cleared if it goes away
     CWnd* capture_ = nullptr;
     unsigned modifiers_ = 0;
+    bool relativeMouse_ = false;
     unsigned buttons_ = 0;
     int depth_ = 0;
     std::vector<CWnd*> topLevels_;
