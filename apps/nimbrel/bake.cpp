@@ -193,8 +193,23 @@ public:
     StopSignals& operator=(const StopSignals&) = delete;
 
     int Caught() const { return g_stopSignal; }
+    // Holds the signals back (they wait until Release), so the files are replaced all
+    // together or not at all.
+    void Hold() { sigprocmask(SIG_BLOCK, &Set(), nullptr); }
+    void Release() { sigprocmask(SIG_UNBLOCK, &Set(), nullptr); }
 
 private:
+    static const sigset_t& Set()
+    {
+        static const sigset_t set = [] {
+            sigset_t s;
+            sigemptyset(&s);
+            for (int signo : kSignals) sigaddset(&s, signo);
+            return s;
+        }();
+        return set;
+    }
+
     static constexpr int kSignals[2] = {SIGINT, SIGTERM};
     struct sigaction old_[2] {};
     bool installed_[2] = {false, false};
@@ -288,6 +303,7 @@ int Bake(CMainDialog& editor, const BakeArgs& args)
     if (args.sceneFile && !signals.Caught())
         editor.CreateScene(args.scene ? *args.scene : OutputBasePath(outDir, ProjectName(args) + ".lws"));
 
+    signals.Hold();
     if (const int signo = signals.Caught()) {
         batch.DiscardAll();
         Note(std::string("stopped by ") + (signo == SIGINT ? "SIGINT" : "SIGTERM") + " at frame " +
@@ -295,7 +311,10 @@ int Bake(CMainDialog& editor, const BakeArgs& args)
              ": nothing was written; the previous files were kept");
         return 128 + signo;
     }
-    const bool failed = ListOutput(editor, batch.CommitAll(), args.project.quiet);
+    const std::vector<CCommitBatch::Failure> notReplaced = batch.CommitAll();
+    // A signal from here on comes after the bake: its files are all in place.
+    signals.Release();
+    const bool failed = ListOutput(editor, notReplaced, args.project.quiet);
     const size_t groups = editor.ParticleGroupNames().size();
     if (!args.project.quiet)
         std::cout << "Recorded frames " << first << " to " << (last - 1) << " (" << (last - first) << " frames) of "

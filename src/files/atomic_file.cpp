@@ -48,6 +48,18 @@ CCommitBatch* g_batch = nullptr;
 
 std::string ReasonText(int error) { return std::strerror(error); }
 
+// A name such as /dev/stdout or /proc/self/fd/1 stands for a descriptor the program already
+// has: it is written through, never replaced, even when the descriptor is a regular file.
+bool NamesADescriptor(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path link = fs::read_symlink(path, ec);
+    if (!ec && link.string().starts_with("/proc/")) return true;
+    const fs::path folder = fs::weakly_canonical(fs::absolute(path, ec).parent_path(), ec);
+    return !ec && folder.string().starts_with("/proc/");
+}
+
 }  // namespace
 
 void RemoveUnfinishedTemporaries() noexcept
@@ -182,9 +194,9 @@ bool CAtomicFile::Open(const std::string& path)
     }
 
     int fd = -1;
-    if (exists && !S_ISREG(st.st_mode)) {
-        // A device, FIFO or socket is written where it is. Without O_NONBLOCK a FIFO nobody
-        // reads would hang the program; with it, that case fails at once.
+    if (exists && (!S_ISREG(st.st_mode) || NamesADescriptor(path))) {
+        // A device, FIFO, socket or open descriptor is written where it is. Without
+        // O_NONBLOCK a FIFO nobody reads would hang the program; with it, that fails at once.
         fd = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             reason_ = ReasonText(errno);
@@ -200,7 +212,7 @@ bool CAtomicFile::Open(const std::string& path)
         std::string name = target.filename().string();
         // Room for the suffix within the longest file name.
         if (name.size() > 200) name.resize(200);
-        static unsigned counter = 0;
+        static std::atomic<unsigned> counter{0};
         int error = 0;
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
             const std::string temporary =

@@ -158,7 +158,21 @@ TEST_F(AtomicFileTest, SpecialFilesAreWrittenInPlace)
     EXPECT_STREQ(text, "hello");
     ::close(reader);
     EXPECT_TRUE(fs::is_fifo(fifo));
-    EXPECT_EQ(Names(), std::vector<std::string>{"pipe"});
+
+    // A name of an open descriptor (/dev/stdout, /proc/self/fd/N) writes through it, even to
+    // a regular file, which stays the same file.
+    const std::string held = File("held.txt");
+    Put(held, "");
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(held.c_str(), &before), 0);
+    const int fd = ::open(held.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(WriteWholeFile("/proc/self/fd/" + std::to_string(fd), "through the descriptor", &reason)) << reason;
+    ::close(fd);
+    ASSERT_EQ(::stat(held.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadAll(held), "through the descriptor");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"held.txt", "pipe"}));
 }
 
 TEST_F(AtomicFileTest, AFullDiskKeepsTheOldFile)
