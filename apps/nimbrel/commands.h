@@ -35,6 +35,13 @@ extern const char* const kDumpHelp;
 void Error(const std::string& text);
 // "nimbrel: " + text on standard error.
 void Note(const std::string& text);
+// The one form in which the commands list a file: relative to the current folder when it lies
+// in it, else the whole path.
+std::string ShownPath(const std::string& path);
+
+// The largest substep count and frame rate the options take.
+inline constexpr uint32_t kMaxOversampling = 1000;
+inline constexpr double kMaxFramesPerSecond = 1000.0;
 
 // Reads the arguments one by one: "--name value" and "--name=value" forms.
 class ArgReader {

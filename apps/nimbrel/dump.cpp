@@ -25,11 +25,15 @@ const char* const kDumpHelp =
     "  --frames N          frames listed with their values (default 3)\n"
     "  --particles N       particles listed per frame, points per object (default 5)\n"
     "\n"
-    "Exit status: 0 when the file was read to its end, 2 when it cannot be read or is damaged.\n";
+    "Exit status: 0 when the file was read to its end, 1 when a motion file is incomplete (its\n"
+    "recording did not end normally) or the listing cannot be written, 2 when the file cannot\n"
+    "be read or is damaged.\n";
 
 namespace {
 
 constexpr uint32_t kUnknownSize = 0xFFFFFFFFu;
+// A motion file whose recording did not end normally.
+constexpr int kExitIncomplete = 1;
 
 class FileReader {
 public:
@@ -347,13 +351,28 @@ int Dump(const std::string& path, unsigned frames, unsigned particles)
     else std::cout << form.size << '\n';
 
     Listing l{f, frames, particles};
+    const bool motion = type == "NBM2";
+    const bool bytesAfter = form.size != kUnknownSize && form.data + form.length + (form.length & 1) < f.Size();
     if (form.truncated) l.Damage("the file is shorter than its FORM size says");
-    else if (form.size != kUnknownSize && form.data + form.length + (form.length & 1) < f.Size())
+    else if (bytesAfter && !motion)
         std::cout << "  " << (f.Size() - form.data - form.length) << " bytes after the FORM\n";
-    if (type == "NBM2") ListMotion(l, form);
+    if (motion) ListMotion(l, form);
     else if (type == "LWOB") ListObject(l, form);
     else if (type == "NBOM") ListMapping(l, form);
     else std::cout << "  (not a file this program writes)\n";
+
+    // The outer size is written when a recording ends; a motion file whose size was never
+    // written, or covers less than the file holds, is the remains of one that did not end.
+    std::string incomplete;
+    if (motion && form.size == kUnknownSize) incomplete = "its FORM size was never written";
+    else if (motion && bytesAfter)
+        incomplete = "its FORM size covers " + std::to_string(form.size) + " of the " + std::to_string(f.Size() - 8) +
+                     " bytes after it";
+    if (!incomplete.empty()) {
+        std::cout << "  incomplete: " << incomplete << " (the recording did not end normally)\n";
+        Error(path + " is incomplete: " + incomplete + "; the recording did not end normally");
+        return kExitIncomplete;
+    }
     return l.damaged ? kExitUsage : kExitOk;
 }
 
@@ -388,7 +407,7 @@ int RunDump(const std::vector<std::string>& list)
     int status = kExitOk;
     for (const std::string& file : files) {
         const int s = Dump(file, frames, particles);
-        if (s != kExitOk) status = s;
+        if (s > status) status = s;
     }
     return status;
 }

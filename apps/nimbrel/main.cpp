@@ -1,12 +1,15 @@
 // nimbrel: the command-line tool of Nimbrel Create. Bakes projects without a window (the
 // editor's own steps), renders the preview to PNG, writes the default project and lists
 // output files.
+#include <unistd.h>
+
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "files/atomic_file.h"
 
 namespace {
 
@@ -23,15 +26,16 @@ const char* const kUsage =
     "  render [PROJECT.prj] --frame F [--view NAME] [--size WxH] -o FILE.png\n"
     "       [same project options]\n"
     "      write the wireframe preview at frame F to a PNG file\n"
-    "  new FILE.prj\n"
+    "  new FILE.prj [--force]\n"
     "      write the built-in default project\n"
     "  dump FILE.nbm|FILE.lwo|FILE.nbo\n"
     "      list a motion, particle object or mapping file\n"
     "\n"
     "  nimbrel --help | --version | COMMAND --help\n"
     "\n"
-    "Exit status: 0 when every output was written, 1 when some file could not be written,\n"
-    "2 for wrong arguments or an unreadable project or host scene.\n";
+    "Exit status: 0 when every output was written, 1 when some file (or the listing on standard\n"
+    "output) could not be written, 2 for wrong arguments or an unreadable project or host\n"
+    "scene, 130 or 143 when a bake was stopped by SIGINT or SIGTERM.\n";
 
 struct Command {
     const char* name;
@@ -48,11 +52,19 @@ const Command kCommands[] = {
 
 bool IsHelp(const std::string& a) { return a == "--help" || a == "-h"; }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Standard output through a buffer that keeps the system's reason of a failed write: a
+// listing that did not reach its reader (a full disk behind "> file") makes a successful
+// command fail with status 1.
+int FinishOutput(nimbrel::CDescriptorBuffer& out, int status)
 {
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::cout.flush();
+    if (out.Flush()) return status;
+    Error(std::string("cannot write to standard output: ") + std::strerror(out.Error()));
+    return status == kExitOk ? kExitWriteFailed : status;
+}
+
+int Run(const std::vector<std::string>& args)
+{
     if (args.empty()) {
         std::cerr << kUsage;
         return kExitUsage;
@@ -84,4 +96,16 @@ int main(int argc, char** argv)
     Error("unknown command '" + args[0] + "'");
     std::cerr << kUsage;
     return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    nimbrel::CDescriptorBuffer out(STDOUT_FILENO, false);
+    std::streambuf* const previous = std::cout.rdbuf(&out);
+    const int status = FinishOutput(out, Run(args));
+    std::cout.rdbuf(previous);
+    return status;
 }

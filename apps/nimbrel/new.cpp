@@ -1,4 +1,5 @@
 // nimbrel new: writes the built-in default project to a project file.
+#include <filesystem>
 #include <iostream>
 
 #include "commands.h"
@@ -8,25 +9,32 @@ namespace nimbrel {
 namespace tool {
 
 const char* const kNewHelp =
-    "usage: nimbrel new FILE.prj [--content DIR] [--settings DIR]\n"
+    "usage: nimbrel new FILE.prj [--force] [--content DIR] [--settings DIR]\n"
     "\n"
     "Writes the built-in default project (a camera, the particle group NBGROUP, a death wish,\n"
     "a fountain emitter and a particle shader, each connected to the group) to FILE.prj, as\n"
-    "\"Save Project...\" writes it. An existing file is replaced only when the new one was\n"
-    "written completely.\n"
+    "\"Save Project...\" writes it. An existing FILE is refused unless --force is given; it is\n"
+    "then replaced only when the new one was written completely.\n"
     "\n"
+    "  --force             replace an existing FILE\n"
     "  --content DIR       the host's content folder (default: the current folder); paths\n"
     "                      inside it are stored relative to it\n"
     "  --settings DIR      folder of the editor's settings (default: ~/.config/Orrimax/Nimbrel)\n"
     "\n"
-    "Exit status: 0 when written, 1 when the file could not be written, 2 for wrong arguments.\n";
+    "Exit status: 0 when written, 1 when the file could not be written, 2 for wrong arguments\n"
+    "or an existing FILE without --force.\n";
 
 int RunNew(const std::vector<std::string>& list)
 {
     ProjectArgs args;
+    bool force = false;
     ArgReader reader(list);
     while (!reader.Done()) {
-        std::string value;
+        if (reader.Is("--force")) {
+            reader.Take();
+            force = true;
+            continue;
+        }
         if (reader.Is("--content") || reader.Is("--settings") || reader.Is("--quiet")) {
             if (ReadProjectArg(reader, args) < 0) return kExitUsage;
             continue;
@@ -43,13 +51,20 @@ int RunNew(const std::vector<std::string>& list)
         return kExitUsage;
     }
     const std::string file = *args.project;
+    std::error_code ec;
+    // Anything at the name counts, a link to nowhere and a device as much as a file.
+    if (!force && std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+        Error("'" + ShownPath(file) + "' exists; use --force to replace it");
+        return kExitUsage;
+    }
     const SessionArgs session = SessionOf(args);
     return RunEditorSession(session, [&](CMainDialog& editor) {
-        if (editor.SaveProject(file) != SaveResult::kSaved) {
-            Error("cannot write the project " + file);
+        std::string reason;
+        if (editor.ProjectFile().Save(file, &reason) != SaveResult::kSaved) {
+            Error("cannot write " + ShownPath(file) + ": " + reason);
             return kExitWriteFailed;
         }
-        if (!args.quiet) std::cout << "Created " << file << '\n';
+        if (!args.quiet) std::cout << "Created " << ShownPath(file) << '\n';
         return kExitOk;
     });
 }

@@ -4,7 +4,7 @@
 
 #include "commands.h"
 #include "host/main_dialog.h"
-#include "platform/gfx/png_io.h"
+#include "files/png_file.h"
 
 namespace nimbrel {
 namespace tool {
@@ -24,6 +24,8 @@ const char* const kRenderHelp =
     "  --start F, --stop F, --oversampling N, --fps N, --content DIR, --settings DIR,\n"
     "  --host-scene FILE.lws, --quiet\n"
     "                      as for nimbrel bake\n"
+    "\n"
+    "An old FILE is replaced only by a complete picture.\n"
     "\n"
     "Exit status: 0 when the picture was written, 1 when it could not be written, 2 for wrong\n"
     "arguments or an unreadable project or host scene.\n";
@@ -143,11 +145,12 @@ int Render(CMainDialog& editor, const RenderArgs& args)
     editor.RefreshPreview();
     std::string error;
     if (!WritePng(args.output, editor.Preview().AreaImage(), PngChannels::kRgb, &error)) {
-        Error("cannot write " + args.output + (error.empty() ? std::string() : ": " + error));
+        Error("cannot write " + ShownPath(args.output) + ": " + error);
         return kExitWriteFailed;
     }
     if (!args.project.quiet)
-        std::cout << "Created " << args.output << " (" << args.width << "x" << args.height << ", frame " << frame << ")\n";
+        std::cout << "Created " << ShownPath(args.output) << " (" << args.width << "x" << args.height << ", frame "
+                  << frame << ")\n";
     return kExitOk;
 }
 

@@ -20,6 +20,19 @@ namespace tool {
 void Error(const std::string& text) { std::cerr << "nimbrel: error: " << text << '\n'; }
 void Note(const std::string& text) { std::cerr << "nimbrel: " << text << '\n'; }
 
+std::string ShownPath(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);
+    if (ec || path.empty()) return path;
+    const fs::path full = fs::absolute(path, ec).lexically_normal();
+    if (ec) return path;
+    const fs::path relative = full.lexically_relative(here);
+    if (!relative.empty() && *relative.begin() != "..") return relative.string();
+    return full.string();
+}
+
 bool ArgReader::Is(const char* name) const
 {
     if (Done()) return false;
@@ -95,8 +108,9 @@ int ReadProjectArg(ArgReader& reader, ProjectArgs& args)
     if (reader.Is("--oversampling")) {
         if (!reader.Value(value)) return -1;
         uint32_t n = 0;
-        if (!ParseUnsigned(value, n) || n < 1) {
-            Error("--oversampling wants a whole number of at least 1, not '" + value + "'");
+        if (!ParseUnsigned(value, n) || n < 1 || n > kMaxOversampling) {
+            Error("--oversampling wants a whole number from 1 to " + std::to_string(kMaxOversampling) + ", not '" +
+                  value + "'");
             return -1;
         }
         args.oversampling = n;
@@ -104,10 +118,13 @@ int ReadProjectArg(ArgReader& reader, ProjectArgs& args)
     }
     if (reader.Is("--fps")) {
         if (!reader.Value(value)) return -1;
-        if (!ParsePositiveReal(value, args.fps)) {
-            Error("--fps wants a frame rate above 0, not '" + value + "'");
+        double fps = 0.0;
+        if (!ParsePositiveReal(value, fps) || fps > kMaxFramesPerSecond) {
+            Error("--fps wants a frame rate above 0 and at most " + std::to_string(int(kMaxFramesPerSecond)) +
+                  ", not '" + value + "'");
             return -1;
         }
+        args.fps = fps;
         args.fpsGiven = true;
         return 1;
     }
@@ -126,6 +143,13 @@ int ReadProjectArg(ArgReader& reader, ProjectArgs& args)
         if (!reader.Value(value)) return -1;
         if (value.empty()) {
             Error(name + " wants a folder");
+            return -1;
+        }
+        // The content folder is read, never made: a name that is no folder is a mistake.
+        std::error_code ec;
+        if (name == "--content" && !std::filesystem::is_directory(value, ec)) {
+            Error("--content wants an existing folder; '" + value + "' is " +
+                  (std::filesystem::exists(value, ec) ? "not a folder" : "missing"));
             return -1;
         }
         target = value;

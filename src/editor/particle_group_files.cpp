@@ -19,6 +19,15 @@ std::string GroupFile(std::string_view directory, const CParticleGroup& group, s
     return OutputBasePath(directory, group.Name()) + std::string(extension);
 }
 
+constexpr const char* kNothingWritten = ": nothing written for it";
+
+// The failure line of a motion file, with the recorder's reason.
+void AddMotionFailure(ReportList& report, const CMotionRecorder& recorder)
+{
+    AddFailedLine(report, MotionFileFailureText(recorder.Path(), recorder.Reason()), recorder.Path(),
+                  recorder.Reason());
+}
+
 }  // namespace
 
 std::string MotionFilePath(std::string_view directory, const CParticleGroup& group)
@@ -38,11 +47,17 @@ int BeginGroupRecording(CParticleGroup& group, std::string_view directory, Repor
     const std::string path = MotionFilePath(directory, group);
     if (path.empty()) {
         AddReportLine(report, MotionFileFailureText(GroupFile(directory, group, ".nbm")));
+        report.back().kind = ReportKind::kRefused;
+        report.back().reason = GroupNameProblem(group.Name()) + kNothingWritten;
         return kWriteFailed;
     }
     auto recorder = std::unique_ptr<CMotionRecorder>(new (std::nothrow) CMotionRecorder(group.Particles()));
-    if (!recorder || recorder->Open(path) != 0) {
-        AddReportLine(report, MotionFileFailureText(path));
+    if (!recorder) {
+        AddFailedLine(report, MotionFileFailureText(path, "Out of memory"), path, "Out of memory");
+        return kWriteFailed;
+    }
+    if (recorder->Open(path) != 0) {
+        AddMotionFailure(report, *recorder);
         return kWriteFailed;
     }
     group.AttachRecorder(std::move(recorder));
@@ -54,9 +69,10 @@ int RecordGroupFrame(CParticleGroup& group, ReportList& report)
     CMotionRecorder* recorder = GroupMotionRecorder(group);
     if (!recorder) return 0;
     if (recorder->WriteFrame() == 0) return 0;
-    const std::string path = recorder->Path();
+    // What was written is dropped, so the old file stays whole.
+    recorder->Discard();
+    AddMotionFailure(report, *recorder);
     group.CloseRecorder();
-    AddReportLine(report, MotionFileFailureText(path));
     return kWriteFailed;
 }
 
@@ -64,25 +80,38 @@ int EndGroupRecording(CParticleGroup& group, ReportList& report)
 {
     CMotionRecorder* recorder = GroupMotionRecorder(group);
     const int result = recorder ? recorder->Close() : 0;
-    const std::string path = recorder ? recorder->Path() : std::string();
+    if (result != 0) AddMotionFailure(report, *recorder);
     group.CloseRecorder();
-    if (result == 0) return 0;
-    AddReportLine(report, MotionFileFailureText(path));
-    return kWriteFailed;
+    return result == 0 ? 0 : kWriteFailed;
+}
+
+void DiscardGroupRecording(CParticleGroup& group)
+{
+    if (CMotionRecorder* recorder = GroupMotionRecorder(group)) recorder->Discard();
+    group.CloseRecorder();
 }
 
 int CreateGroupObjects(const CParticleGroup& group, std::string_view directory, ReportList& report)
 {
     const std::string base = OutputBasePath(directory, group.Name());
+    const uint32_t count = group.Particles().Capacity();
     int result = kWriteFailed;
     // An empty name is refused by the writer itself, as missing input.
     if (group.Name().empty() || IsPlainFileName(group.Name())) {
         std::optional<std::string_view> shader;
         if (group.ObjectSettings().attachPlugin) shader = kShaderPluginName;
-        result = WriteParticleObjects(group.Particles().Capacity(), base, group.Name(), shader, report);
+        result = WriteParticleObjects(count, base, group.Name(), shader, report);
     }
     AddReportLine(report, result == 0 ? std::string("Operation successful.")
                                       : "Unable to create particle object files for '" + base + "'.");
+    // A refused group gets the reason on its closing line; a write failure has its own lines.
+    std::string refusal = GroupNameProblem(group.Name());
+    if (!refusal.empty()) refusal += kNothingWritten;
+    else if (count == 0) refusal = "group \"" + group.Name() + "\" has no particles: no object written for it";
+    if (!refusal.empty()) {
+        report.back().kind = ReportKind::kRefused;
+        report.back().reason = refusal;
+    }
     return result;
 }
 

@@ -26,12 +26,14 @@ CMotionRecorder* GroupMotionRecorder(const CParticleGroup& group);
 // and kWriteFailed is returned.
 int BeginGroupRecording(CParticleGroup& group, std::string_view directory, ReportList& report);
 // Writes one frame when the group records (0 without a recorder). When the write fails the
-// recorder is closed and discarded, the failure line is added and kWriteFailed returned, so
-// a full disk is reported once, not once per frame.
+// recording is discarded (an old motion file stays), the failure line with the reason is
+// added and kWriteFailed returned, so a full disk is reported once, not once per frame.
 int RecordGroupFrame(CParticleGroup& group, ReportList& report);
 // Finishes and discards the group's recorder; 0 when there was none or its file is complete,
 // else the failure line is added and kWriteFailed returned.
 int EndGroupRecording(CParticleGroup& group, ReportList& report);
+// Ends the group's recording without a file (an interrupted bake): the old motion file stays.
+void DiscardGroupRecording(CParticleGroup& group);
 
 // "Create Object Now": the group's objects in `directory`, named after the group, with the
 // shader plug-in when the group's object settings attach it; then "Operation successful." or

@@ -135,6 +135,28 @@ bool IsPlainFileName(std::string_view name)
     return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
+std::string GroupNameProblem(std::string_view name)
+{
+    if (IsPlainFileName(name)) return std::string();
+    const std::string quoted = "group \"" + std::string(name) + "\"";
+    return name.empty() ? quoted + " has no name" : quoted + " is not a plain file name";
+}
+
+void AddCreatedLine(ReportList& report, const std::string& file)
+{
+    report.push_back({0, "Created " + file, ReportKind::kCreated, file, {}});
+}
+
+void AddFailedLine(ReportList& report, std::string text, const std::string& file, const std::string& reason)
+{
+    report.push_back({0, std::move(text), ReportKind::kFailed, file, reason});
+}
+
+std::string IffFailureReason(const std::string& systemReason)
+{
+    return systemReason.empty() ? std::string("The data outgrew the file's 32-bit size fields") : systemReason;
+}
+
 std::string OutputBasePath(std::string_view directory, std::string_view name)
 {
     if (directory.empty()) return std::string(name);

@@ -16,14 +16,35 @@ namespace nimbrel {
 // Result of the file writers: 0 on success, kWriteFailed when a file could not be written.
 inline constexpr int kWriteFailed = -6;
 
-// One line of a writer's report, as the Messages dialog lists it.
+// What a report line tells a reader other than the Messages dialog (the command-line tool).
+enum class ReportKind {
+    kMessage,  // the editor's own line: a summary, "Operation successful.", a refusal's text
+    kCreated,  // `file` was written
+    kFailed,   // `file` could not be written; `reason` is the system's reason
+    kRefused,  // nothing was written for an input; `reason` says what is wrong with it
+};
+
+// One line of a writer's report: `text` as the Messages dialog lists it, and what it tells.
 struct ReportLine {
     int level = 0;
     std::string text;
+    ReportKind kind = ReportKind::kMessage;
+    std::string file;
+    std::string reason;
 };
 using ReportList = std::vector<ReportLine>;
 
-inline void AddReportLine(ReportList& report, std::string text) { report.push_back({0, std::move(text)}); }
+inline void AddReportLine(ReportList& report, std::string text)
+{
+    report.push_back({0, std::move(text), ReportKind::kMessage, {}, {}});
+}
+// "Created " and the file.
+void AddCreatedLine(ReportList& report, const std::string& file);
+// `text` (which names the file and gives the reason) for a file that could not be written.
+void AddFailedLine(ReportList& report, std::string text, const std::string& file, const std::string& reason);
+// The reason of a failed IFF file: the system's reason, or, without one, that the data
+// outgrew the 32-bit size fields.
+std::string IffFailureReason(const std::string& systemReason);
 
 // A four-character chunk identifier, given as a literal ("FORM", "CAT ").
 struct ChunkId {
@@ -101,6 +122,10 @@ inline void StoreBigEndian32(unsigned char* p, uint32_t v)
 // A group name is used as a file name inside an output folder: it must be a plain name, so
 // an empty name, "." and "..", and names with '/', '\' or a zero character are refused.
 bool IsPlainFileName(std::string_view name);
+
+// Why a group's name cannot be its file name (`group "" has no name`, `group "a/b" is not a
+// plain file name`); empty when it can.
+std::string GroupNameProblem(std::string_view name);
 
 // The directory with a separator unless it ends with one, then the name; an empty directory
 // stands for the current one and gives the name alone.

@@ -20,17 +20,23 @@ CMotionRecorder::CMotionRecorder(const CParticleSet& set) : set_(set) {}
 
 CMotionRecorder::~CMotionRecorder() { Close(); }
 
-void CMotionRecorder::Fail() { failed_ = true; }
+void CMotionRecorder::Fail()
+{
+    failed_ = true;
+    if (reason_.empty()) reason_ = IffFailureReason(file_.Reason());
+}
 
 int CMotionRecorder::Open(const std::string& path)
 {
     if (open_) return kWriteFailed;
     path_ = path;
     failed_ = false;
+    reason_.clear();
     count_ = set_.Capacity();
     buffer_.reset(new (std::nothrow) unsigned char[kBytesPerRecord * static_cast<std::size_t>(count_)]);
     if (!buffer_) {
-        Fail();
+        failed_ = true;
+        reason_ = "Not enough memory for the frame buffers";
         return kWriteFailed;
     }
     position_ = buffer_.get();
@@ -39,14 +45,13 @@ int CMotionRecorder::Open(const std::string& path)
     size_ = colour_ + 4 * static_cast<std::size_t>(count_);
     links_ = size_ + 4 * static_cast<std::size_t>(count_);
 
-    file_.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!file_.is_open()) {
+    if (!file_.Open(path)) {
         Fail();
         buffer_.reset();
         return kWriteFailed;
     }
     open_ = true;
-    writer_.Begin(file_);
+    writer_.Begin(file_.Stream());
     writer_.OpenChunk("NBM2", "FORM", CIffWriter::kUnknownSize);
     writer_.OpenChunk("NBM2", "HEAD", CIffWriter::kUnknownSize);
     writer_.WriteInts(&count_, 1);
@@ -55,7 +60,7 @@ int CMotionRecorder::Open(const std::string& path)
     writer_.WriteBytes(zeros + 1, 1);
     writer_.CloseChunk();
     // Flushed so that a file that cannot take even its header fails here, not frames later.
-    file_.flush();
+    file_.Stream().flush();
     if (!writer_.Good()) {
         Fail();
         Close();
@@ -70,6 +75,7 @@ int CMotionRecorder::WriteFrame()
     const uint32_t n = count_;
     if (set_.Capacity() != n) {
         // The buffers and the header describe another count; such a frame cannot be stored.
+        if (reason_.empty()) reason_ = "The group's particle count changed during the recording";
         Fail();
         return kWriteFailed;
     }
@@ -113,7 +119,7 @@ int CMotionRecorder::WriteFrame()
         writer_.CloseChunk();
     }
     writer_.CloseChunk();
-    file_.flush();
+    file_.Stream().flush();
     if (!writer_.Good()) {
         Fail();
         return kWriteFailed;
@@ -126,20 +132,27 @@ int CMotionRecorder::Close()
     if (open_) {
         open_ = false;
         writer_.CloseAll();
-        file_.flush();
-        if (!writer_.Good()) Fail();
-        file_.close();
-        if (file_.fail()) Fail();
-        file_.clear();
+        if (failed_ || !writer_.Good() || !file_.Commit()) Fail();
+        file_.Discard();
         buffer_.reset();
     }
     // A recorder that was never opened has no file to call complete.
     return failed_ || path_.empty() ? kWriteFailed : 0;
 }
 
-std::string MotionFileFailureText(std::string_view path)
+void CMotionRecorder::Discard()
 {
-    return "Unable to create Nimbrel Motion (.NBM) file '" + std::string(path) + "'.";
+    if (!open_) return;
+    open_ = false;
+    file_.Discard();
+    buffer_.reset();
+}
+
+std::string MotionFileFailureText(std::string_view path, std::string_view reason)
+{
+    std::string text = "Unable to create Nimbrel Motion (.NBM) file '" + std::string(path) + "'.";
+    if (!reason.empty()) text += " " + std::string(reason) + ".";
+    return text;
 }
 
 }  // namespace nimbrel

@@ -8,11 +8,11 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "files/atomic_file.h"
 #include "files/group_recorder.h"
 #include "files/iff_writer.h"
 
@@ -28,24 +28,31 @@ public:
     CMotionRecorder(const CMotionRecorder&) = delete;
     CMotionRecorder& operator=(const CMotionRecorder&) = delete;
 
-    // Replaces `path` with the file's header, leaving the outer form open, and sizes the frame
-    // buffers for the set's capacity. Returns 0, or kWriteFailed when the file cannot be
-    // created or written, the buffers cannot be allocated, or the recorder is already open.
+    // Starts the file for `path` with its header, leaving the outer form open, and sizes the
+    // frame buffers for the set's capacity. The file is written beside `path` and takes its
+    // place only when closed complete; until then an old file stays. Returns 0, or
+    // kWriteFailed when the file cannot be created or written, the buffers cannot be
+    // allocated, or the recorder is already open.
     int Open(const std::string& path);
     // Writes the set's records as one frame, for the channels on at this moment. Allocates
     // nothing. Returns kWriteFailed when the file is not open, a write failed (now or
     // earlier), or the set's capacity is no longer the one in the file's header (nothing is
     // written then).
     int WriteFrame();
-    // Writes the outer form's size and closes the file. Returns 0 only when the whole file was
-    // written; closing again returns the same result.
+    // Writes the outer form's size, closes the file and puts it in place of an old one.
+    // Returns 0 only when the whole file was written; after a failure the old file is kept.
+    // Closing again returns the same result.
     int Close();
     void Finish() override { Close(); }
+    // Ends the recording without a file: what was written is removed and an old file stays.
+    void Discard();
 
     bool IsOpen() const { return open_; }
     // A write has failed: the file is incomplete.
     bool Failed() const { return failed_; }
     const std::string& Path() const { return path_; }
+    // Why the file failed: the system's reason; empty without a failure.
+    const std::string& Reason() const { return reason_; }
     // The particle count of the file's header.
     uint32_t ParticleCount() const { return count_; }
 
@@ -53,9 +60,10 @@ private:
     void Fail();
 
     const CParticleSet& set_;
-    std::ofstream file_;
+    CAtomicFile file_;
     CIffWriter writer_;
     std::string path_;
+    std::string reason_;
     bool open_ = false;
     bool failed_ = false;
     uint32_t count_ = 0;
@@ -68,8 +76,8 @@ private:
     unsigned char* links_ = nullptr;     // 4
 };
 
-// "Unable to create Nimbrel Motion (.NBM) file '%1'." for `path`: the line for a motion file
-// that could not be created or written.
-std::string MotionFileFailureText(std::string_view path);
+// "Unable to create Nimbrel Motion (.NBM) file '%1'." for `path`, followed by the reason when
+// given: the line for a motion file that could not be created or written.
+std::string MotionFileFailureText(std::string_view path, std::string_view reason = {});
 
 }  // namespace nimbrel

@@ -2,7 +2,8 @@
 #include "files/object_writer.h"
 
 #include <algorithm>
-#include <fstream>
+
+#include "files/atomic_file.h"
 
 namespace nimbrel {
 
@@ -29,6 +30,19 @@ void WriteName(CIffWriter& w, std::string_view name)
     w.WriteBytes(&zero, 1);
 }
 
+// A name as the object format stores it: zero-terminated and padded to an even length, the
+// pad belonging to the name (so chunk and sub-chunk sizes count it).
+uint32_t PaddedNameLength(std::string_view name) { return static_cast<uint32_t>((name.size() + 2) & ~std::size_t{1}); }
+
+void WritePaddedName(CIffWriter& w, std::string_view name)
+{
+    WriteName(w, name);
+    if ((name.size() + 1) % 2 != 0) {
+        const unsigned char pad = 0;
+        w.WriteBytes(&pad, 1);
+    }
+}
+
 // A surface sub-chunk: identifier, 16-bit length, data.
 void WriteSubChunk(CIffWriter& w, const char (&id)[5], const unsigned char* data, uint16_t length)
 {
@@ -52,8 +66,8 @@ void WriteObject(CIffWriter& w, uint32_t count, std::string_view surface, std::o
     WriteZeros(w, 12 * static_cast<std::size_t>(count));
     w.CloseChunk();
 
-    w.OpenChunk("LWOB", "SRFS", CIffWriter::kUnknownSize);
-    WriteName(w, surface);
+    w.OpenChunk("LWOB", "SRFS", static_cast<int32_t>(PaddedNameLength(surface)));
+    WritePaddedName(w, surface);
     w.CloseChunk();
 
     // Polygon k: one vertex, point k, surface 1.
@@ -81,11 +95,10 @@ void WriteObject(CIffWriter& w, uint32_t count, std::string_view surface, std::o
     WriteSubChunk(w, "DIFF", 256);
     WriteSubChunk(w, "SPEC", 0);
     if (shader) {
-        const uint16_t length = static_cast<uint16_t>(shader->size() + 1);
+        const uint16_t length = static_cast<uint16_t>(PaddedNameLength(*shader));
         w.WriteBytes("SHDR", 4);
         w.WriteShorts(&length, 1);
-        WriteName(w, *shader);
-        w.PadIfOdd();
+        WritePaddedName(w, *shader);
         const uint16_t markerLength = 10;
         w.WriteBytes("SDAT", 4);
         w.WriteShorts(&markerLength, 1);
@@ -124,26 +137,46 @@ void WriteMapping(CIffWriter& w, uint32_t first, uint32_t count)
     w.CloseChunk();
 }
 
-// Creates `path` (replacing it), writes it with `body` and reports the outcome.
+// Writes `path` with `body`, replacing an old file only when the new one is complete, and
+// reports the outcome.
 template <typename Body>
 bool WriteFile(const std::string& path, ReportList& report, Body body)
 {
-    std::ofstream file(path, std::ios::out | std::ios::binary | std::ios::trunc);
-    bool ok = file.is_open();
+    CAtomicFile file;
+    bool ok = file.Open(path);
     if (ok) {
         CIffWriter writer;
-        writer.Begin(file);
+        writer.Begin(file.Stream());
         body(writer);
-        file.flush();
-        ok = writer.Good();
-        file.close();
-        ok = ok && !file.fail();
+        ok = writer.Good() && file.Commit();
     }
-    AddReportLine(report, (ok ? "Created " : "Could not create ") + path);
+    if (ok) {
+        AddCreatedLine(report, path);
+    } else {
+        const std::string reason = IffFailureReason(file.Reason());
+        file.Discard();
+        AddFailedLine(report, "Could not create " + path + ": " + reason, path, reason);
+    }
     return ok;
 }
 
 }  // namespace
+
+std::vector<ParticleObjectPart> ParticleObjectParts(uint32_t n)
+{
+    std::vector<ParticleObjectPart> parts;
+    uint32_t remaining = n;
+    uint32_t first = 0;
+    for (uint32_t i = 1; remaining > 0; ++i) {
+        const uint32_t count = std::min(remaining, kMaxParticlesPerObject);
+        remaining -= count;
+        // The remainder is compared with a whole object, not with zero.
+        const bool single = i == 1 && remaining < kMaxParticlesPerObject;
+        parts.push_back({single ? std::string() : "_" + std::to_string(i), first, count, !single});
+        first += count;
+    }
+    return parts;
+}
 
 int WriteParticleObjects(uint32_t n, std::string_view basePath, std::string_view surfaceName,
                          std::optional<std::string_view> shaderName, ReportList& report)
@@ -155,22 +188,16 @@ int WriteParticleObjects(uint32_t n, std::string_view basePath, std::string_view
         return kWriteFailed;
     }
     const std::string base(basePath);
-    uint32_t remaining = n;
-    uint32_t first = 0;
     int result = 0;
-    for (uint32_t i = 1; result == 0 && remaining > 0; ++i) {
-        const uint32_t count = std::min(remaining, kMaxParticlesPerObject);
-        remaining -= count;
-        // The remainder is compared with a whole object, not with zero.
-        const bool single = i == 1 && remaining < kMaxParticlesPerObject;
-        const std::string suffix = single ? std::string() : "_" + std::to_string(i);
-        if (!single &&
-            !WriteFile(base + suffix + ".nbo", report, [&](CIffWriter& w) { WriteMapping(w, first, count); }))
+    for (const ParticleObjectPart& part : ParticleObjectParts(n)) {
+        if (part.mapping && !WriteFile(base + part.suffix + ".nbo", report, [&](CIffWriter& w) {
+                WriteMapping(w, part.first, part.count);
+            }))
             result = kWriteFailed;
-        if (!WriteFile(base + suffix + ".lwo", report,
-                       [&](CIffWriter& w) { WriteObject(w, count, surfaceName, shaderName); }))
+        if (!WriteFile(base + part.suffix + ".lwo", report,
+                       [&](CIffWriter& w) { WriteObject(w, part.count, surfaceName, shaderName); }))
             result = kWriteFailed;
-        first += count;
+        if (result != 0) break;
     }
     return result;
 }

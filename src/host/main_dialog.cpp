@@ -601,7 +601,8 @@ bool IsFailureLine(const std::string& text)
 
 void CMainDialog::AddOutput(const ReportList& lines, size_t from)
 {
-    for (size_t i = from; i < lines.size(); ++i) output_.push_back({lines[i].text, IsFailureLine(lines[i].text)});
+    for (size_t i = from; i < lines.size(); ++i)
+        output_.push_back({lines[i].text, IsFailureLine(lines[i].text), lines[i].kind, lines[i].file, lines[i].reason});
 }
 
 size_t CMainDialog::OutputFailures() const
@@ -640,8 +641,13 @@ int CMainDialog::CreateScene(const std::string& path)
     settings.contentDirectory = directories_.ContentDirectory();
     settings.startFrame = options_.startFrame;
     settings.stopFrame = options_.stopFrame;
+    std::vector<SceneGroup> groups;
+    for (auto& entry : ParticleGroupList()) {
+        const CParticleGroup* group = entry.object ? entry.object->AsParticleGroup() : nullptr;
+        groups.push_back({entry.name, group ? group->Particles().Capacity() : 0});
+    }
     ReportList lines;
-    const int result = WriteSceneFile(path, ParticleGroupNames(), settings, lines);
+    const int result = WriteSceneFile(path, groups, settings, lines);
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(path, ec);
     directories_.SetScenesDirectory(ec ? path : full.string());

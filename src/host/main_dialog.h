@@ -77,10 +77,13 @@ private:
 };
 
 // One line of what the editor's output operations reported: the Messages dialog's lines,
-// with whether the line tells of a failure.
+// with whether the line tells of a failure, and what it tells of a file (ReportLine).
 struct OutputNote {
     std::string text;
     bool failure = false;
+    ReportKind kind = ReportKind::kMessage;
+    std::string file;
+    std::string reason;
 };
 
 class CMainDialog : public CNotificationSink, public CTransport::Hooks, public ProjectFileHooks {

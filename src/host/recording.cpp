@@ -74,10 +74,15 @@ int EndRecordingAllGroups(const CItemPage& groups, Prompts* prompts, ReportList&
             ++failures;
             ShowFailures(prompts, report, from);
         } else if (!path.empty()) {
-            AddReportLine(report, "Created " + path);
+            AddCreatedLine(report, path);
         }
     });
     return failures;
+}
+
+void DiscardRecordingAllGroups(const CItemPage& groups)
+{
+    ForEachGroup(groups, [](CParticleGroup& group) { DiscardGroupRecording(group); });
 }
 
 }  // namespace nimbrel

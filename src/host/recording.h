@@ -30,5 +30,8 @@ int RecordFrameAllGroups(const CItemPage& groups, Prompts* prompts, ReportList& 
 // Every group finishes and discards its recorder; a complete file adds "Created " and its path,
 // an incomplete one the failure message. Returns how many failed.
 int EndRecordingAllGroups(const CItemPage& groups, Prompts* prompts, ReportList& report);
+// Every group ends its recording without a file, so the old motion files stay (a stopped
+// bake). Release the Record button afterwards: it then finds nothing to finish.
+void DiscardRecordingAllGroups(const CItemPage& groups);
 
 }  // namespace nimbrel

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "files/atomic_file.h"
 #include "platform/ui/ui_types.h"
 #include "project/block_stream.h"
 #include "project/directories.h"
@@ -199,41 +200,21 @@ bool CProjectFile::Write(std::ostream& out)
     return static_cast<bool>(out);
 }
 
-SaveResult CProjectFile::Save(const std::string& fileName)
+SaveResult CProjectFile::Save(const std::string& fileName, std::string* reason)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path target(fileName);
-    bool saved = false;
-    if (!fileName.empty() && !fs::is_directory(target, ec)) {
-        // A temporary name beside the target that no file has yet.
-        fs::path temp;
-        for (int i = 0; i < 1000; ++i) {
-            temp = target;
-            temp += ".saving" + (i ? std::to_string(i) : std::string());
-            if (!fs::exists(temp, ec) && !ec) break;
-            temp.clear();
-        }
-        if (!temp.empty()) {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            bool written = out.is_open() && Write(out);
-            out.close();
-            written = written && !out.fail();
-            if (written) {
-                // The new file keeps the old one's permissions.
-                const fs::file_status old = fs::status(target, ec);
-                if (!ec && fs::exists(old)) fs::permissions(temp, old.permissions(), ec);
-                fs::rename(temp, target, ec);
-                saved = !ec;
-            }
-            if (!saved) fs::remove(temp, ec);
-        }
+    CAtomicFile file;
+    bool saved = file.Open(fileName);
+    if (saved) {
+        saved = Write(file.Stream()) && file.Commit();
+        if (!saved) file.Discard();
     }
     if (!saved) {
-        Message("The project could not be saved to \"" + fileName + "\".");
+        Message("The project could not be saved to \"" + fileName + "\": " + file.Reason() + ".");
+        if (reason) *reason = file.Reason();
         return SaveResult::kCannotWrite;
     }
-    const fs::path full = fs::absolute(target, ec);
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(fileName, ec);
     context_.directories.SetProjectsDirectory(ec ? fileName : full.string());
     return SaveResult::kSaved;
 }

@@ -92,9 +92,11 @@ public:
     // The whole file into a stream. Returns false when the stream failed.
     bool Write(std::ostream& out);
     // Writes the project to a temporary file beside `fileName` and renames it over the old
-    // one; on success the name becomes the "ProjectsDirectory" setting. A failure leaves an
-    // old file unchanged, removes the temporary one and says so through the prompts.
-    SaveResult Save(const std::string& fileName);
+    // one (a device or FIFO is written in place); on success the name becomes the
+    // "ProjectsDirectory" setting. A failure leaves an old file unchanged, removes the
+    // temporary one and says so, with the system's reason, through the prompts and in
+    // `reason` when given.
+    SaveResult Save(const std::string& fileName, std::string* reason = nullptr);
 
     // Reads the signature first: no "NIMBREL" tag refuses the input and leaves the project
     // as it was. Otherwise: BeforeClear, every instance removed, the blocks read, the pens

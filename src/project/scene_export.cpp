@@ -1,8 +1,8 @@
 // Scene export: the scene's lines, writing them with failures reported, the file dialog.
 #include "project/scene_export.h"
 
-#include <fstream>
-
+#include "files/atomic_file.h"
+#include "files/object_writer.h"
 #include "platform/ui/prompts.h"
 #include "project/directories.h"
 
@@ -20,7 +20,7 @@ void Line(std::string& out, std::string_view text)
 
 }  // namespace
 
-std::string SceneFileText(const std::vector<std::string>& groupNames, const SceneSettings& settings,
+std::string SceneFileText(const std::vector<SceneGroup>& groups, const SceneSettings& settings,
                           std::vector<std::string>* refused)
 {
     std::string out;
@@ -28,57 +28,58 @@ std::string SceneFileText(const std::vector<std::string>& groupNames, const Scen
     Line(out, "1");
     Line(out, "");
     Line(out, "FirstFrame 0");
-    for (const std::string& name : groupNames) {
-        if (!IsPlainFileName(name)) {
-            if (refused) refused->push_back(name);
+    for (const SceneGroup& group : groups) {
+        if (!IsPlainFileName(group.name)) {
+            if (refused) refused->push_back(group.name);
             continue;
         }
-        const std::string base = OutputBasePath(settings.outputDirectory, name);
-        Line(out, "LoadObject " + MakeRelative(base + ".lwo", settings.contentDirectory));
-        Line(out, "Plugin DisplacementHandler 1 Nimbrel");
-        Line(out, "MotionDataFile \"" + MakeRelative(base + ".nbm", settings.contentDirectory) + "\"");
-        Line(out, "DeadBehindCamera 1");
-        Line(out, "FirstFrame " + std::to_string(settings.startFrame));
-        // A stop frame of 0 or less means playback never stops, so the motion has no last
-        // frame to name even when the start frame lies below it.
-        if (settings.stopFrame > 0 && settings.startFrame < settings.stopFrame)
-            Line(out, "LastFrame " + std::to_string(settings.stopFrame));
-        Line(out, "NimbreEnd");
-        Line(out, "EndPlugin");
-        Line(out, "");
+        const std::string base = OutputBasePath(settings.outputDirectory, group.name);
+        const std::string motion = MakeRelative(base + ".nbm", settings.contentDirectory);
+        // Every object the group is split into, each moved by the group's motion file; a
+        // group without particles has no object to load.
+        for (const ParticleObjectPart& part : ParticleObjectParts(group.particles)) {
+            Line(out, "LoadObject " + MakeRelative(base + part.suffix + ".lwo", settings.contentDirectory));
+            Line(out, "Plugin DisplacementHandler 1 Nimbrel");
+            Line(out, "MotionDataFile \"" + motion + "\"");
+            Line(out, "DeadBehindCamera 1");
+            Line(out, "FirstFrame " + std::to_string(settings.startFrame));
+            // A stop frame of 0 or less means playback never stops, so the motion has no last
+            // frame to name even when the start frame lies below it.
+            if (settings.stopFrame > 0 && settings.startFrame < settings.stopFrame)
+                Line(out, "LastFrame " + std::to_string(settings.stopFrame));
+            Line(out, "NimbreEnd");
+            Line(out, "EndPlugin");
+            Line(out, "");
+        }
     }
     Line(out, "Antialiasing 1");
     Line(out, "MotionBlur 2");
     return out;
 }
 
-std::string SceneFileFailureText(std::string_view path)
+std::string SceneFileFailureText(std::string_view path, std::string_view reason)
 {
-    return "Unable to create scene file '" + std::string(path) + "'.";
+    std::string text = "Unable to create scene file '" + std::string(path) + "'.";
+    if (!reason.empty()) text += " " + std::string(reason) + ".";
+    return text;
 }
 
-int WriteSceneFile(const std::string& path, const std::vector<std::string>& groupNames,
-                   const SceneSettings& settings, ReportList& report)
+int WriteSceneFile(const std::string& path, const std::vector<SceneGroup>& groups, const SceneSettings& settings,
+                   ReportList& report)
 {
     std::vector<std::string> refused;
-    const std::string text = SceneFileText(groupNames, settings, &refused);
+    const std::string text = SceneFileText(groups, settings, &refused);
 
-    // Binary, so the CR LF line ends are written as they are.
-    bool written = false;
-    {
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        if (file) {
-            file.write(text.data(), static_cast<std::streamsize>(text.size()));
-            file.flush();
-            written = static_cast<bool>(file);
-            file.close();
-            written = written && !file.fail();
-        }
-    }
-    AddReportLine(report, written ? "Created " + path : SceneFileFailureText(path));
-    for (const std::string& name : refused)
+    std::string reason;
+    const bool written = WriteWholeFile(path, text, &reason);
+    if (written) AddCreatedLine(report, path);
+    else AddFailedLine(report, SceneFileFailureText(path, reason), path, reason);
+    for (const std::string& name : refused) {
         AddReportLine(report, "Unable to add particle group '" + name +
                                   "' to the scene: its name is not a valid file name.");
+        report.back().kind = ReportKind::kRefused;
+        report.back().reason = GroupNameProblem(name) + ": nothing written for it";
+    }
     return written && refused.empty() ? 0 : kWriteFailed;
 }
 

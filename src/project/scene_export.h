@@ -21,20 +21,30 @@ struct SceneSettings {
     int32_t stopFrame = 0;         // 0 or less: no stop, no "LastFrame" line; nor when not above start
 };
 
-// The scene text for the groups, in the given order. A group whose name cannot be a file name
-// (IsPlainFileName) gets no block; its name is added to `refused` when given.
-std::string SceneFileText(const std::vector<std::string>& groupNames, const SceneSettings& settings,
+// A particle group as the scene loads it: its name and its particle count, which tells how
+// many objects it is split into.
+struct SceneGroup {
+    std::string name;
+    uint32_t particles = 0;
+};
+
+// The scene text for the groups, in the given order: per group, every one of its objects
+// (ParticleObjectParts) in object order, each with its own plug-in block naming the group's
+// motion file. A group without particles has no object and so no block. A group whose name
+// cannot be a file name (IsPlainFileName) gets no block; its name is added to `refused` when
+// given.
+std::string SceneFileText(const std::vector<SceneGroup>& groups, const SceneSettings& settings,
                           std::vector<std::string>* refused = nullptr);
 
-// Replaces `path` with the scene. Adds "Created " and the path when the whole file was
-// written, else "Unable to create scene file '%1'." (it could not be opened or a write
-// failed); and for every group left out, "Unable to add particle group '%1' to the scene:
-// its name is not a valid file name.". Returns 0, or kWriteFailed when the file failed or a
-// group was left out.
-int WriteSceneFile(const std::string& path, const std::vector<std::string>& groupNames,
-                   const SceneSettings& settings, ReportList& report);
+// Replaces `path` with the scene once it is complete (an old scene stays on failure). Adds
+// "Created " and the path when the whole file was written, else "Unable to create scene file
+// '%1'." with the reason; and for every group left out, "Unable to add particle group '%1' to
+// the scene: its name is not a valid file name.". Returns 0, or kWriteFailed when the file
+// failed or a group was left out.
+int WriteSceneFile(const std::string& path, const std::vector<SceneGroup>& groups, const SceneSettings& settings,
+                   ReportList& report);
 
-std::string SceneFileFailureText(std::string_view path);
+std::string SceneFileFailureText(std::string_view path, std::string_view reason = {});
 
 // Asks for the scene file with the save dialog ("Scenes (*.lws)|*.lws|All Files (*.*)|*.*||",
 // default extension ".lws", overwrite prompt, the folder must exist, read-only box hidden),

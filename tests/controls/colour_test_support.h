@@ -11,6 +11,7 @@
 
 #include "platform/gfx/device_context.h"
 #include "platform/gfx/image.h"
+#include "files/png_file.h"
 #include "platform/gfx/png_io.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/scripted_prompts.h"

@@ -4,6 +4,7 @@
 // PNG of the requested size, and the round trip through "new".
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,12 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/image.h"
 #include "platform/gfx/png_io.h"
 #include "support/bytes.h"
+#include "support/small_file_system.h"
 
 namespace fs = std::filesystem;
 using nimbrel::test::ReadAll;
@@ -74,10 +77,11 @@ size_t CheckMotionFile(const fs::path& path, uint32_t count, const std::vector<s
     return frames;
 }
 
-std::string SceneBlock(const std::string& group, int first, int last)
+std::string SceneBlock(const std::string& object, int first, int last, const std::string& motion = "")
 {
-    std::string out = "LoadObject out/" + group + ".lwo\r\nPlugin DisplacementHandler 1 Nimbrel\r\nMotionDataFile \"out/" +
-                      group + ".nbm\"\r\nDeadBehindCamera 1\r\nFirstFrame " + std::to_string(first) + "\r\n";
+    std::string out = "LoadObject out/" + object + ".lwo\r\nPlugin DisplacementHandler 1 Nimbrel\r\nMotionDataFile \"out/" +
+                      (motion.empty() ? object : motion) + ".nbm\"\r\nDeadBehindCamera 1\r\nFirstFrame " +
+                      std::to_string(first) + "\r\n";
     if (last > first) out += "LastFrame " + std::to_string(last) + "\r\n";
     return out + "NimbreEnd\r\nEndPlugin\r\n\r\n";
 }
@@ -101,32 +105,78 @@ protected:
         fs::remove_all(root, ec);
     }
 
-    // Runs the tool with the arguments; the settings and the content folder are the test's.
-    ToolRun Tool(std::vector<std::string> args, bool session = true)
+    // How a run is started: the current folder and where standard output goes.
+    struct Start {
+        fs::path folder;  // empty: the test program's
+        fs::path output;  // empty: a file the run reads back
+    };
+
+    // Starts the tool with the arguments; the settings and the content folder are the test's.
+    pid_t Launch(std::vector<std::string> args, bool session = true, const Start& start = {})
     {
         if (session) {
             args.insert(args.end(), {"--settings", (root / "settings").string(), "--content", root.string()});
         }
-        const fs::path outFile = root / "stdout.txt", errFile = root / "stderr.txt";
+        const fs::path outFile = start.output.empty() ? root / "stdout.txt" : start.output;
+        const fs::path errFile = root / "stderr.txt";
         std::vector<char*> argv;
         std::string tool = NIMBREL_TOOL;
         argv.push_back(tool.data());
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        ToolRun run;
         const pid_t pid = fork();
         if (pid == 0) {
             const int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(127);
+            if (!start.folder.empty() && chdir(start.folder.c_str()) != 0) _exit(127);
             execv(argv[0], argv.data());
             _exit(127);
         }
+        return pid;
+    }
+
+    // Waits for a run to end and reads what it printed.
+    ToolRun Wait(pid_t pid, const Start& start = {})
+    {
+        ToolRun run;
         int status = 0;
         if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-        run.out = ReadAll(outFile);
-        run.err = ReadAll(errFile);
+        if (start.output.empty()) run.out = ReadAll(root / "stdout.txt");
+        run.err = ReadAll(root / "stderr.txt");
         return run;
+    }
+
+    ToolRun Tool(std::vector<std::string> args, bool session = true, const Start& start = {})
+    {
+        return Wait(Launch(std::move(args), session, start), start);
+    }
+
+    // A project of one particle group of `count` particles, stop frame 2, with more items.
+    static void WriteProject(const fs::path& path, const std::string& group, uint32_t count, const std::string& more)
+    {
+        std::ofstream(path) << "NIMBREL 1\nProjectOptions\n{\n\tStopFrame 2\n}\nDataBook\n{\n"
+                               "\tAddInstance \"Particle Group\" 1 \""
+                            << group << "\"\n\t{\n\t\tNumParticles " << count << "\n\t}\n"
+                            << more << "}\n";
+    }
+
+    // Every file of a folder with its bytes.
+    static std::map<std::string, std::string> Snapshot(const fs::path& folder)
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(folder)) files[e.path().filename().string()] = ReadAll(e.path());
+        return files;
+    }
+
+    // The editor's own lines are not the tool's.
+    static void ExpectOnlyTheToolsWords(const ToolRun& r)
+    {
+        for (const char* editorLine : {"Operation successful.", "Error: Insufficient parameters.", "Unable to create",
+                                       "Could not create", "Success"}) {
+            EXPECT_EQ(r.out.find(editorLine), std::string::npos) << r.out;
+            EXPECT_EQ(r.err.find(editorLine), std::string::npos) << r.err;
+        }
     }
 
     std::string Example(const char* name) const { return std::string(NIMBREL_SOURCE_DIR) + "/examples/" + name; }
@@ -189,14 +239,17 @@ TEST_F(ToolTest, FilesThatCannotBeWrittenAreNamedAndTheOthersWritten)
     const fs::path blocked = root / "file" / "sub";
     ToolRun r = Tool({"bake", "--stop", "3", "--out", blocked.string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find((blocked / "NBGROUP.nbm").string()), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find((blocked / "NBGROUP").string() + ".lwo"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find((blocked / "default.lws").string()), std::string::npos) << r.err;
+    for (const char* file : {"NBGROUP.nbm", "NBGROUP.lwo", "default.lws"})
+        EXPECT_NE(r.err.find("cannot write " + (blocked / file).string() + ": Not a directory\n"), std::string::npos)
+            << r.err;
+    ExpectOnlyTheToolsWords(r);
 
-    // A scene on a full disk: the motion and object files are still written.
+    // A scene on a full device: the motion and object files are still written, and the device
+    // stays a device.
     r = Tool({"bake", "--stop", "3", "--out", out.string(), "--scene", "/dev/full"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Unable to create scene file '/dev/full'."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot write /dev/full: No space left on device"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
     EXPECT_EQ(CheckMotionFile(out / "NBGROUP.nbm", 1000, {"POSN", "FLAG", "COLR"}), 3u);
     EXPECT_TRUE(fs::exists(out / "NBGROUP.lwo"));
 
@@ -205,11 +258,126 @@ TEST_F(ToolTest, FilesThatCannotBeWrittenAreNamedAndTheOthersWritten)
     fs::create_symlink("/dev/full", sparks);
     r = Tool({"bake", Example("sparks_and_mist.prj"), "--out", out.string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Unable to create Nimbrel Motion (.NBM) file '" + sparks.string() + "'."), std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("cannot write " + sparks.string() + ": No space left on device"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_symlink(sparks));
     EXPECT_EQ(CheckMotionFile(out / "Mist.nbm", 150, {"POSN", "FLAG", "COLR"}), 48u);
     EXPECT_TRUE(fs::exists(out / "Sparks.lwo"));
     EXPECT_TRUE(fs::exists(out / "sparks_and_mist.lws"));
+    EXPECT_EQ(r.out.find("Sparks.nbm"), std::string::npos) << r.out;  // not listed as written
+    ExpectOnlyTheToolsWords(r);
+}
+
+TEST_F(ToolTest, ABakeOntoAFullDiskKeepsThePreviousFiles)
+{
+    nimbrel::test::SmallFileSystem small(64);
+    if (!small.Mounted()) GTEST_SKIP() << small.Why();
+    const fs::path disk = small.Folder();
+    WriteProject(root / "small.prj", "G", 10, "");
+    ToolRun r = Tool({"bake", (root / "small.prj").string(), "--stop", "3", "--out", disk.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto before = Snapshot(disk);
+    ASSERT_EQ(before.size(), 3u);  // G.nbm, G.lwo, small.lws
+
+    // 2000 frames do not fit: the motion file fails with the system's reason and the last
+    // good one stays; the objects and the scene are rewritten as they were.
+    r = Tool({"bake", (root / "small.prj").string(), "--stop", "2000", "--out", disk.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write " + (disk / "G.nbm").string() + ": No space left on device\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Snapshot(disk)["G.nbm"], before.at("G.nbm"));
+    EXPECT_EQ(Snapshot(disk).size(), 3u);  // no temporary file is left
+    ExpectOnlyTheToolsWords(r);
+}
+
+TEST_F(ToolTest, AStoppedBakeKeepsThePreviousFiles)
+{
+    // A group large enough that a frame takes a while, so the signals arrive mid-bake.
+    const fs::path project = root / "heavy.prj";
+    WriteProject(project, "Heavy", 20000, "\tAddInstance \"Fountain Emitter\" 2 \"F\"\n\t{\n\t\tBirthRate 1000000\n\t}\n"
+                                          "\tConnections\n\t{\n\t\tStandard 2 1\n\t\tStandard 1 2\n\t}\n");
+    ToolRun r = Tool({"bake", project.string(), "--stop", "2", "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto before = Snapshot(out);
+
+    struct Case {
+        std::vector<int> signals;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{SIGINT}, 130, "nimbrel: stopped by SIGINT at frame "},
+        {{SIGTERM}, 143, "nimbrel: stopped by SIGTERM at frame "},
+        {{SIGINT, SIGINT}, 130, "nimbrel: stopped at once"},  // the second quits without finishing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        SCOPED_TRACE(c.signals.size());
+        const pid_t pid =
+            Launch({"bake", project.string(), "--stop", "200", "--oversampling", "1000", "--out", out.string()});
+        ASSERT_GT(pid, 0);
+        // Recording has begun once the motion file's temporary file stands beside the old one.
+        bool recording = false;
+        for (int i = 0; i < 4000 && !recording; ++i) {
+            for (const auto& e : fs::directory_iterator(out))
+                recording = recording || e.path().filename().string().starts_with("Heavy.nbm.");
+            if (!recording) usleep(5000);
+        }
+        EXPECT_TRUE(recording);
+        for (size_t i = 0; i < c.signals.size(); ++i) {
+            // The second signal goes once the first is taken, while the frame is still going.
+            for (int wait = 0; i > 0 && wait < 4000 && ReadAll(root / "stderr.txt").find("stopping") == std::string::npos;
+                 ++wait)
+                usleep(1000);
+            kill(pid, c.signals[i]);
+        }
+        r = Wait(pid);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("the previous files were kept"), std::string::npos) << r.err;
+        EXPECT_EQ(Snapshot(out), before);  // the same files, byte for byte, and nothing else
+    }
+}
+
+TEST_F(ToolTest, ASplitGroupIsLoadedObjectByObject)
+{
+    WriteProject(root / "split.prj", "Big", 70000, "");
+    const ToolRun r = Tool({"bake", (root / "split.prj").string(), "--stop", "1", "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(out / "split.lws"),
+              kSceneHead + SceneBlock("Big", 0, 1, "Big") + SceneBlock("Big_2", 0, 1, "Big") + kSceneTail);
+    EXPECT_EQ(U32At(ReadAll(out / "Big.lwo"), 16) / 12 + U32At(ReadAll(out / "Big_2.lwo"), 16) / 12, 70000u);
+}
+
+TEST_F(ToolTest, WrittenFilesAreListedInOneForm)
+{
+    // Relative to the current folder when they lie in it, whether given so or not.
+    const Start here{root, {}};
+    ToolRun r = Tool({"bake", "--stop", "2", "--out", "out", "--scene", (root / "s.lws").string()}, true, here);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Created out/NBGROUP.nbm\nCreated out/NBGROUP.lwo\nCreated s.lws\n"
+                     "Recorded frames 0 to 1 (2 frames) of 1 particle group\n");
+    EXPECT_EQ(r.err, "");
+    r = Tool({"render", "--frame", "1", "--size", "8x8", "-o", (root / "p.png").string()}, true, here);
+    EXPECT_EQ(r.out, "Created p.png (8x8, frame 1)\n");
+    r = Tool({"new", (root / "n.prj").string()}, true, here);
+    EXPECT_EQ(r.out, "Created n.prj\n");
+
+    // Elsewhere, whole.
+    fs::create_directories(root / "elsewhere");
+    r = Tool({"bake", "--stop", "2", "--out", "../out", "--no-scene"}, true, {root / "elsewhere", {}});
+    EXPECT_EQ(r.out, "Created " + (out / "NBGROUP.nbm").string() + "\nCreated " + (out / "NBGROUP.lwo").string() +
+                         "\nRecorded frames 0 to 1 (2 frames) of 1 particle group\n");
+
+    // Groups that cannot be written say why, once each, in the tool's words.
+    std::ofstream(root / "bad.prj") << "NIMBREL 1\nProjectOptions\n{\n\tStopFrame 2\n}\nDataBook\n{\n"
+                                       "\tAddInstance \"Particle Group\" 1 \"\"\n\t{\n\t\tNumParticles 3\n\t}\n"
+                                       "\tAddInstance \"Particle Group\" 2 \"a/b\"\n\t{\n\t\tNumParticles 3\n\t}\n}\n";
+    r = Tool({"bake", "bad.prj", "--out", "out"}, true, here);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "nimbrel: error: group \"\" has no name: nothing written for it\n"
+                     "nimbrel: error: group \"a/b\" is not a plain file name: nothing written for it\n");
+    EXPECT_EQ(r.out, "Created out/bad.lws\nRecorded frames 0 to 1 (2 frames) of 2 particle groups\n");
 }
 
 TEST_F(ToolTest, RefusalsWriteNothing)
@@ -229,6 +397,11 @@ TEST_F(ToolTest, RefusalsWriteNothing)
         {{"bake", "--stop", "ten"}, "'ten'"},
         {{"bake", "--stop", "5", "--oversampling", "0"}, "--oversampling"},
         {{"bake", "--stop", "5", "--fps", "-24"}, "--fps"},
+        {{"bake", "--stop", "5", "--oversampling", "1001"}, "--oversampling wants a whole number from 1 to 1000"},
+        {{"bake", "--stop", "5", "--fps", "1000.5"}, "--fps wants a frame rate above 0 and at most 1000"},
+        {{"render", "--frame", "1", "--fps", "5000", "-o", (out / "p.png").string()}, "--fps"},
+        {{"bake", "--stop", "5", "--content", (root / "nowhere").string()}, "--content wants an existing folder"},
+        {{"bake", "--stop", "5", "--content", (root / "notes.prj").string()}, "is not a folder"},
         {{"bake", "--stop", "5", "--colour"}, "unknown option '--colour'"},
         {{"render", "--frame", "3", "-o"}, "needs a value"},
         {{"render", "-o", (out / "p.png").string()}, "--frame"},
@@ -247,6 +420,10 @@ TEST_F(ToolTest, RefusalsWriteNothing)
         EXPECT_NE(r.err.find(c.message), std::string::npos) << shown << r.err;
         EXPECT_FALSE(fs::exists(out)) << shown;
     }
+    // The largest values are taken.
+    const ToolRun r = Tool({"bake", "--stop", "1", "--oversampling", "1000", "--fps", "1000", "--out", out.string(),
+                            "--no-objects", "--no-scene", "--quiet"});
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST_F(ToolTest, DumpListsEveryKindOfOutputFile)
@@ -285,6 +462,24 @@ TEST_F(ToolTest, DumpListsEveryKindOfOutputFile)
         r = Tool({"dump", (root / bad).string()}, false);
         EXPECT_EQ(r.status, 2) << bad;
     }
+
+    // The remains of a recording that did not end: the outer size never written, or covering
+    // less than the file holds. Incomplete, status 1.
+    std::string unpatched = motion, stale = motion;
+    unpatched.replace(4, 4, "\xFF\xFF\xFF\xFF");
+    stale.replace(4, 4, nimbrel::test::ByteBuilder().U32(18).s);
+    for (const auto& [name, bytes] : {std::pair{"unpatched.nbm", unpatched}, std::pair{"stale.nbm", stale}}) {
+        std::ofstream(root / name, std::ios::binary) << bytes;
+        r = Tool({"dump", (root / name).string()}, false);
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_NE(r.out.find("incomplete: "), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find((root / name).string() + " is incomplete: "), std::string::npos) << r.err;
+    }
+
+    // A listing that cannot reach its reader fails the command.
+    r = Tool({"dump", (out / "Big_2.nbo").string()}, false, {{}, "/dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write to standard output: No space left on device"), std::string::npos) << r.err;
 }
 
 TEST_F(ToolTest, RenderWritesAPictureOfTheRequestedSize)
@@ -305,7 +500,13 @@ TEST_F(ToolTest, RenderWritesAPictureOfTheRequestedSize)
     EXPECT_EQ(r.status, 0) << r.err;
     r = Tool({"render", "--frame", "1", "-o", (root / "missing" / "p.png").string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find((root / "missing" / "p.png").string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find((root / "missing" / "p.png").string() + ": No such file or directory"), std::string::npos)
+        << r.err;
+    // A device takes the picture in place and is never replaced by a file.
+    r = Tool({"render", "--frame", "1", "-o", "/dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write /dev/full: No space left on device"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 TEST_F(ToolTest, NewWritesTheDefaultProjectThatBakes)
@@ -321,7 +522,26 @@ TEST_F(ToolTest, NewWritesTheDefaultProjectThatBakes)
 
     r = Tool({"new", (root / "missing" / "p.prj").string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("missing/p.prj"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("missing/p.prj: No such file or directory"), std::string::npos) << r.err;
+
+    // Whatever stands at the name is kept unless --force is given.
+    std::ofstream(project) << "mine";
+    fs::create_symlink(root / "nowhere", root / "dangling.prj");
+    for (const fs::path& existing : {project, root / "dangling.prj", fs::path("/dev/full")}) {
+        r = Tool({"new", existing.string()});
+        EXPECT_EQ(r.status, 2) << existing;
+        EXPECT_NE(r.err.find("exists; use --force"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadAll(project), "mine");
+    EXPECT_FALSE(fs::exists(root / "nowhere"));
+    r = Tool({"new", project.string(), "--force"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(project).rfind("NIMBREL 1\r\n", 0), 0u);
+    // A device is written in place, never replaced by a file.
+    r = Tool({"new", "/dev/full", "--force"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write /dev/full: No space left on device"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 TEST_F(ToolTest, HelpAndVersion)

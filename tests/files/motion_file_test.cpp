@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "editor/particle_group_files.h"
 #include "editor/particle_group_item.h"
@@ -95,11 +96,21 @@ TEST_F(MotionFileTest, ZeroFramesAndAFileNeverClosed)
     }
     EXPECT_EQ(ReadAll(File("g.nbm")), MotionHeader(18, 3).s);
 
-    // Until it is closed, the outer size is the "unknown" mark.
+    // Until it is closed, the file is written beside the old one with the "unknown" mark as
+    // its outer size, and the old file is untouched; closing puts the whole file in its place.
+    std::ofstream(File("h.nbm")) << "old";
     CMotionRecorder open(set);
     ASSERT_EQ(open.Open(File("h.nbm")), 0);
     ASSERT_EQ(open.WriteFrame(), 0);
-    EXPECT_EQ(U32At(ReadAll(File("h.nbm")), 4), 0xFFFFFFFFu);
+    EXPECT_EQ(ReadAll(File("h.nbm")), "old");
+    std::vector<fs::path> beside;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        if (entry.path().filename().string().starts_with("h.nbm.")) beside.push_back(entry.path());
+    ASSERT_EQ(beside.size(), 1u);
+    EXPECT_EQ(U32At(ReadAll(beside[0]), 4), 0xFFFFFFFFu);
+    ASSERT_EQ(open.Close(), 0);
+    EXPECT_EQ(U32At(ReadAll(File("h.nbm")), 4), 106u);
+    EXPECT_FALSE(fs::exists(beside[0]));
 }
 
 TEST_F(MotionFileTest, EveryChannelWithSizesAndLinks)
@@ -178,9 +189,9 @@ TEST_F(MotionFileTest, AFrameOfAnotherCountIsRefused)
     ASSERT_TRUE(set.SetCapacity(5));  // the buffers and the header hold 3
     EXPECT_EQ(recorder.WriteFrame(), kWriteFailed);
     EXPECT_EQ(recorder.Close(), kWriteFailed);
-    // The frame before stays whole and the outer size is written.
-    EXPECT_EQ(ReadAll(File("g.nbm")).size(), 114u);
-    EXPECT_EQ(U32At(ReadAll(File("g.nbm")), 4), 106u);
+    EXPECT_EQ(recorder.Reason(), "The group's particle count changed during the recording");
+    // A recording that failed replaces nothing.
+    EXPECT_TRUE(fs::is_empty(dir_));
 }
 
 // The per-group operations.
@@ -241,7 +252,9 @@ TEST_F(GroupRecordingTest, AFailedFrameIsReportedOnceAndEndsTheRecording)
     EXPECT_FALSE(group_.IsRecording());
     EXPECT_EQ(RecordGroupFrame(group_, report_), 0);
     ASSERT_EQ(report_.size(), 1u);
-    EXPECT_EQ(report_[0].text, "Unable to create Nimbrel Motion (.NBM) file '" + File("G.nbm") + "'.");
+    EXPECT_EQ(report_[0].text, "Unable to create Nimbrel Motion (.NBM) file '" + File("G.nbm") +
+                                   "'. The group's particle count changed during the recording.");
+    EXPECT_TRUE(fs::is_empty(dir_));
 }
 
 TEST_F(GroupRecordingTest, FilesThatCannotBeCreatedAreReportedByName)
@@ -252,8 +265,16 @@ TEST_F(GroupRecordingTest, FilesThatCannotBeCreatedAreReportedByName)
     EXPECT_EQ(BeginGroupRecording(group_, dir_.string(), report_), kWriteFailed);
     EXPECT_FALSE(group_.IsRecording());
     ASSERT_EQ(report_.size(), 2u);
-    EXPECT_EQ(report_[0].text, "Unable to create Nimbrel Motion (.NBM) file '" + missing + "/G.nbm'.");
-    EXPECT_EQ(report_[1].text, "Unable to create Nimbrel Motion (.NBM) file '" + File("G.nbm") + "'.");
+    EXPECT_EQ(report_[0].text,
+              "Unable to create Nimbrel Motion (.NBM) file '" + missing + "/G.nbm'. No such file or directory.");
+    EXPECT_EQ(report_[1].text,
+              "Unable to create Nimbrel Motion (.NBM) file '" + File("G.nbm") + "'. No space left on device.");
+    EXPECT_EQ(report_[1].kind, ReportKind::kFailed);
+    EXPECT_EQ(report_[1].file, File("G.nbm"));
+    EXPECT_EQ(report_[1].reason, "No space left on device");
+    // The device is written in place, never replaced by a regular file.
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "G.nbm"));
 }
 
 TEST_F(GroupRecordingTest, NamesThatAreNotPlainFileNamesWriteNothing)
@@ -265,6 +286,7 @@ TEST_F(GroupRecordingTest, NamesThatAreNotPlainFileNamesWriteNothing)
         EXPECT_FALSE(group_.IsRecording());
         ASSERT_EQ(report_.size(), 1u);
         EXPECT_EQ(report_[0].text, "Unable to create Nimbrel Motion (.NBM) file '" + dir_.string() + "/" + name + ".nbm'.");
+        EXPECT_EQ(report_[0].reason, "group \"" + std::string(name) + "\" is not a plain file name: nothing written for it");
     }
     EXPECT_TRUE(fs::is_empty(dir_));
     EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +34,53 @@ std::string SurfaceDescription()
     e.Id("COLR").U16(4).s += std::string("\xFF\xFF\0\0", 4);
     e.Id("TRAN").U16(2).U16(0).Id("DIFF").U16(2).U16(256).Id("SPEC").U16(2).U16(0);
     return e.s;
+}
+
+// An object reader written from the format alone: chunk sizes step through the file (a pad
+// byte after odd data), names are zero-terminated and padded to an even length inside their
+// chunk, and every chunk's contents must fill its size exactly. Returns what it finds wrong,
+// empty for a good object; `surfaces` gets the names of "SRFS".
+std::string WalkObject(const std::string& b, std::vector<std::string>* surfaces = nullptr)
+{
+    // A padded name at `at`, within `end`; npos when it does not end in time.
+    auto name = [&](size_t at, size_t end, std::string& out) -> size_t {
+        const size_t zero = b.find('\0', at);
+        if (zero == std::string::npos || zero >= end) return std::string::npos;
+        out = b.substr(at, zero - at);
+        const size_t next = at + ((zero - at + 2) & ~size_t{1});
+        return next <= end ? next : std::string::npos;
+    };
+    if (b.size() < 12 || b.compare(0, 4, "FORM") != 0 || b.compare(8, 4, "LWOB") != 0) return "not an object";
+    if (U32At(b, 4) != b.size() - 8) return "FORM size differs from the file";
+    for (size_t at = 12; at < b.size();) {
+        if (at + 8 > b.size()) return "chunk header cut off";
+        const std::string id = b.substr(at, 4);
+        const size_t size = U32At(b, at + 4), data = at + 8, end = data + size;
+        if (end > b.size()) return id + ": size runs past the file";
+        if (id == "PNTS" && size % 12 != 0) return "PNTS: not whole points";
+        if (id == "SRFS") {
+            for (size_t p = data; p < end;) {
+                std::string n;
+                p = name(p, end, n);
+                if (p == std::string::npos) return "SRFS: Invalid chunk length";
+                if (surfaces) surfaces->push_back(n);
+            }
+        }
+        if (id == "POLS") {
+            size_t p = data;
+            while (p + 2 <= end) p += 2 + 2 * U16At(b, p) + 2;
+            if (p != end) return "POLS: polygons do not fill the chunk";
+        }
+        if (id == "SURF") {
+            std::string n;
+            size_t p = name(data, end, n);
+            if (p == std::string::npos) return "SURF: name runs past the chunk";
+            while (p + 6 <= end) p += 6 + U16At(b, p + 4);
+            if (p != end) return "SURF: sub-chunks do not fill the chunk";
+        }
+        at = end + (size & 1);
+    }
+    return "";
 }
 
 class ObjectFileTest : public ::testing::Test {
@@ -96,7 +144,8 @@ TEST_F(ObjectFileTest, EvenNamesArePaddedAndTheShaderClosesTheSurface)
     ByteBuilder e;
     e.Id("FORM").U32(0).Id("LWOB");  // size checked below
     e.Id("PNTS").U32(12).Zeros(12);
-    e.Id("SRFS").U32(3).Text("AB").Zeros(1);
+    // The name's pad byte is part of "SRFS": a reader steps through chunks by their sizes.
+    e.Id("SRFS").U32(4).Text("AB").Zeros(1);
     e.Id("POLS").U32(6).U16(1).U16(0).U16(1);
     ByteBuilder surface;
     surface.Text("AB").Zeros(1).s += SurfaceDescription();
@@ -105,14 +154,39 @@ TEST_F(ObjectFileTest, EvenNamesArePaddedAndTheShaderClosesTheSurface)
     e.s.replace(4, 4, ByteBuilder().U32(static_cast<uint32_t>(e.s.size() - 8)).s);
     EXPECT_EQ(ReadAll(dir_ / "AB.lwo"), e.s);
 
-    // A shader name of even length (odd with its zero byte) is followed by a pad byte.
+    // A shader name of even length (odd with its zero byte) is followed by a pad byte that
+    // its length counts.
     report_.clear();
     ASSERT_EQ(WriteParticleObjects(1, Base("B"), "B", "Shader", report_), 0);
     const std::string b = ReadAll(dir_ / "B.lwo");
     ByteBuilder tail;
-    tail.Id("SHDR").U16(7).Text("Shader").Zeros(1).Id("SDAT").U16(10).Text("NimbreEnd");
+    tail.Id("SHDR").U16(8).Text("Shader").Zeros(1).Id("SDAT").U16(10).Text("NimbreEnd");
     ASSERT_GE(b.size(), tail.s.size());
     EXPECT_EQ(b.substr(b.size() - tail.s.size()), tail.s);
+}
+
+TEST_F(ObjectFileTest, AnIndependentReaderStepsThroughEveryObject)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string_view> shader;
+    };
+    const Case cases[] = {
+        {"A", std::nullopt},       {"Mist", std::nullopt}, {"Sparks", kShaderPluginName},
+        {"NBGROUP", kShaderPluginName}, {"Particle Group 2", "Shader"}, {"AB", "Odd"},
+    };
+    for (const Case& c : cases) {
+        report_.clear();
+        ASSERT_EQ(WriteParticleObjects(5, Base(c.name), c.name, c.shader, report_), 0) << c.name;
+        std::vector<std::string> surfaces;
+        EXPECT_EQ(WalkObject(ReadAll(Base(c.name) + ".lwo"), &surfaces), "") << c.name;
+        EXPECT_EQ(surfaces, std::vector<std::string>{c.name});
+    }
+
+    // The reader does see the fault: "Mist" with the size of its name and zero byte alone.
+    ByteBuilder bad;
+    bad.Id("FORM").U32(4 + 8 + 6).Id("LWOB").Id("SRFS").U32(5).Text("Mist").Zeros(1);
+    EXPECT_EQ(WalkObject(bad.s), "SRFS: Invalid chunk length");
 }
 
 TEST_F(ObjectFileTest, SplitsIntoObjectsWithMappingFiles)
@@ -198,6 +272,13 @@ TEST_F(ObjectFileTest, MissingInputsWriteNothing)
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Error: Insufficient parameters.",
                                                  "Unable to create particle object files for '" + Base() + "'.",
                                                  "Error: Insufficient parameters.", "Error: Insufficient parameters."}));
+    // The closing line tells a reader other than the Messages dialog what was wrong.
+    EXPECT_EQ(report_[1].kind, ReportKind::kRefused);
+    EXPECT_EQ(report_[1].reason, "group \"A\" has no particles: no object written for it");
+    report_.clear();
+    group.SetName("");
+    EXPECT_EQ(CreateGroupObjects(group, dir_.string(), report_), kWriteFailed);
+    EXPECT_EQ(report_.back().reason, "group \"\" has no name: nothing written for it");
     EXPECT_TRUE(fs::is_empty(dir_));
 }
 
@@ -207,8 +288,8 @@ TEST_F(ObjectFileTest, FilesThatCannotBeWrittenAreReportedAndEndTheRun)
     // further object is tried.
     const std::string missing = (dir_ / "missing" / "A").string();
     EXPECT_EQ(WriteParticleObjects(140000, missing, "A", std::nullopt, report_), kWriteFailed);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"Could not create " + missing + "_1.nbo",
-                                                 "Could not create " + missing + "_1.lwo"}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Could not create " + missing + "_1.nbo: No such file or directory",
+                                                 "Could not create " + missing + "_1.lwo: No such file or directory"}));
 
     // Files that open but take no bytes: the second object's mapping file, then the single
     // object of a group.
@@ -216,7 +297,7 @@ TEST_F(ObjectFileTest, FilesThatCannotBeWrittenAreReportedAndEndTheRun)
     fs::create_symlink("/dev/full", dir_ / "A_2.nbo");
     EXPECT_EQ(WriteParticleObjects(140000, Base(), "A", std::nullopt, report_), kWriteFailed);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Created " + Base() + "_1.nbo", "Created " + Base() + "_1.lwo",
-                                                 "Could not create " + Base() + "_2.nbo",
+                                                 "Could not create " + Base() + "_2.nbo: No space left on device",
                                                  "Created " + Base() + "_2.lwo"}));
     EXPECT_FALSE(fs::exists(dir_ / "A_3.lwo"));
 
@@ -225,8 +306,10 @@ TEST_F(ObjectFileTest, FilesThatCannotBeWrittenAreReportedAndEndTheRun)
     group.SetName("G");
     fs::create_symlink("/dev/full", dir_ / "G.lwo");
     EXPECT_EQ(CreateGroupObjects(group, dir_.string(), report_), kWriteFailed);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"Could not create " + Base("G") + ".lwo",
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Could not create " + Base("G") + ".lwo: No space left on device",
                                                  "Unable to create particle object files for '" + Base("G") + "'."}));
+    EXPECT_EQ(report_[0].kind, ReportKind::kFailed);
+    EXPECT_EQ(report_[1].kind, ReportKind::kMessage);
 }
 
 TEST_F(ObjectFileTest, NamesThatAreNotPlainFileNamesWriteNothing)

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,10 @@
 #include "preview/view_spec.h"
 #include "project/directories.h"
 #include "project/program_lists.h"
+#include "support/bytes.h"
 
 using namespace nimbrel;
+using nimbrel::test::ReadAll;
 namespace fs = std::filesystem;
 
 namespace {
@@ -170,6 +173,18 @@ TEST_F(MainDialogTest, RecordingGoesOnForTheGroupsThatCanWrite)
     EXPECT_EQ(editor.OutputFailures(), 1u);
 }
 
+TEST_F(MainDialogTest, TheOldMotionFileStaysUntilTheRecordingEnds)
+{
+    std::ofstream(folder / "NBGROUP.nbm") << "last good bake";
+    prompts.AnswerMessage(kIdYes);
+    editor.ClickRecord();
+    for (int i = 0; i < 2; ++i) editor.ClickStep();
+    EXPECT_EQ(ReadAll(folder / "NBGROUP.nbm"), "last good bake");
+    editor.ClickRecord();
+    EXPECT_EQ(fs::file_size(folder / "NBGROUP.nbm"), 26u + 2u * (12u + 8u + 12000u + 8u + 1000u + 8u + 4000u));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
 TEST_F(MainDialogTest, DecliningTheQuestionResumesPlaybackAndRecordsNothing)
 {
     editor.ClickPlay();
@@ -198,8 +213,8 @@ TEST_F(MainDialogTest, OutputFailuresAreReportedAndTheOtherGroupsWritten)
     ASSERT_NE(prompts.Last(), nullptr);
     // One message with every failure of the scene.
     EXPECT_EQ(prompts.Last()->text, "Unable to create scene file '" + scene +
-                                        "'.\nUnable to add particle group '..' to the scene: its name is not a valid "
-                                        "file name.");
+                                        "'. No such file or directory.\nUnable to add particle group '..' to the "
+                                        "scene: its name is not a valid file name.");
 
     std::vector<std::string> failures;
     for (const OutputNote& note : editor.Output())

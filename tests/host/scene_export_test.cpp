@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "files/object_writer.h"
 #include "platform/ui/scripted_prompts.h"
 #include "project/scene_export.h"
 #include "support/bytes.h"
@@ -44,28 +46,75 @@ TEST(SceneExport, ExactLines)
 {
     struct Case {
         const char* what;
-        std::vector<std::string> groups;
+        std::vector<SceneGroup> groups;
         SceneSettings settings;
         std::string expected;
     };
     const Case cases[] = {
         {"no groups", {}, {"C:\\Content\\Objects", "C:\\Content", 0, 0}, kHead + kTail},
-        {"output inside content, no trailing separator, no stop", {"NBGROUP"},
+        {"output inside content, no trailing separator, no stop", {{"NBGROUP", 1000}},
          {"C:\\Content\\Objects", "C:\\Content", 0, 0},
          kHead + GroupBlock("Objects\\NBGROUP.lwo", "Objects\\NBGROUP.nbm", 0, -1) + kTail},
-        {"start 10 stop 100", {"NBGROUP"}, {"C:\\Content\\Objects\\", "C:\\Content\\", 10, 100},
+        {"start 10 stop 100", {{"NBGROUP", 1000}}, {"C:\\Content\\Objects\\", "C:\\Content\\", 10, 100},
          kHead + GroupBlock("Objects\\NBGROUP.lwo", "Objects\\NBGROUP.nbm", 10, 100) + kTail},
-        {"stop not above start: no LastFrame", {"G"}, {"/data/out", "/data", 10, 10},
+        {"stop not above start: no LastFrame", {{"G", 1}}, {"/data/out", "/data", 10, 10},
          kHead + GroupBlock("out/G.lwo", "out/G.nbm", 10, -1) + kTail},
-        {"negative start, no stop: no LastFrame", {"G"}, {"/data/out", "/data", -5, 0},
+        {"negative start, no stop: no LastFrame", {{"G", 1}}, {"/data/out", "/data", -5, 0},
          kHead + GroupBlock("out/G.lwo", "out/G.nbm", -5, -1) + kTail},
-        {"output outside content stays whole", {"G"}, {"/elsewhere/out/", "/data", 0, 5},
+        {"output outside content stays whole", {{"G", 1}}, {"/elsewhere/out/", "/data", 0, 5},
          kHead + GroupBlock("/elsewhere/out/G.lwo", "/elsewhere/out/G.nbm", 0, 5) + kTail},
-        {"two groups in order", {"Second", "First"}, {"/c/o", "/c", 0, 3},
+        {"a group of one full object keeps the one block", {{"G", 65535}}, {"/c/o", "/c", 0, 3},
+         kHead + GroupBlock("o/G.lwo", "o/G.nbm", 0, 3) + kTail},
+        {"split groups load every object, each with the group's motion", {{"A", 65536}, {"B", 140000}},
+         {"/c/o", "/c", 0, 3},
+         kHead + GroupBlock("o/A.lwo", "o/A.nbm", 0, 3) + GroupBlock("o/A_2.lwo", "o/A.nbm", 0, 3) +
+             GroupBlock("o/B_1.lwo", "o/B.nbm", 0, 3) + GroupBlock("o/B_2.lwo", "o/B.nbm", 0, 3) +
+             GroupBlock("o/B_3.lwo", "o/B.nbm", 0, 3) + kTail},
+        {"a group without particles has no object to load", {{"Z", 0}, {"G", 1}}, {"/c/o", "/c", 0, 3},
+         kHead + GroupBlock("o/G.lwo", "o/G.nbm", 0, 3) + kTail},
+        {"two groups in order", {{"Second", 5}, {"First", 5}}, {"/c/o", "/c", 0, 3},
          kHead + GroupBlock("o/Second.lwo", "o/Second.nbm", 0, 3) + GroupBlock("o/First.lwo", "o/First.nbm", 0, 3) +
              kTail},
     };
     for (const Case& c : cases) EXPECT_EQ(SceneFileText(c.groups, c.settings), c.expected) << c.what;
+}
+
+TEST(SceneExport, EveryObjectOfASplitGroupIsLoaded)
+{
+    // The objects the writer makes and the objects the scene loads are the same files in the
+    // same order, and together they hold every particle.
+    const fs::path dir = fs::temp_directory_path() / ("nimbrel_split_" + std::to_string(getpid()));
+    for (const uint32_t n : {65535u, 65536u, 70000u, 131070u, 140000u}) {
+        SCOPED_TRACE(n);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ReportList report;
+        ASSERT_EQ(WriteParticleObjects(n, (dir / "G").string(), "G", std::nullopt, report), 0);
+        std::vector<std::string> written;
+        for (const ReportLine& line : report)
+            if (line.kind == ReportKind::kCreated && line.file.ends_with(".lwo"))
+                written.push_back(fs::path(line.file).filename().string());
+
+        const SceneSettings settings{dir.string(), dir.string(), 0, 10};
+        const std::string scene = SceneFileText({{"G", n}}, settings);
+        std::vector<std::string> loaded;
+        uint64_t points = 0;
+        for (size_t at = scene.find("LoadObject "); at != std::string::npos; at = scene.find("LoadObject ", at + 1)) {
+            const size_t end = scene.find("\r\n", at);
+            const std::string file = scene.substr(at + 11, end - at - 11);
+            loaded.push_back(file);
+            const std::string object = ReadAll(dir / file);
+            ASSERT_GE(object.size(), 20u) << file;
+            EXPECT_EQ(object.substr(12, 4), "PNTS");
+            points += nimbrel::test::U32At(object, 16) / 12;
+            // Each object is followed by its own plug-in block with the group's motion file.
+            EXPECT_EQ(scene.compare(end + 2, 37, "Plugin DisplacementHandler 1 Nimbrel\r"), 0) << file;
+            EXPECT_EQ(scene.find("MotionDataFile \"G.nbm\"", end), scene.find("MotionDataFile", end));
+        }
+        EXPECT_EQ(loaded, written);
+        EXPECT_EQ(points, n);
+    }
+    fs::remove_all(dir);
 }
 
 TEST(SceneExport, GroupNamesThatAreNoFileNamesAreLeftOutAndReported)
@@ -75,24 +124,35 @@ TEST(SceneExport, GroupNamesThatAreNoFileNamesAreLeftOutAndReported)
     const std::string path = (dir / "s.lws").string();
     ReportList report;
     const SceneSettings settings{"/c/o", "/c", 0, 0};
-    EXPECT_EQ(WriteSceneFile(path, {"A", "../x", "..", "B"}, settings, report), kWriteFailed);
+    EXPECT_EQ(WriteSceneFile(path, {{"A", 1}, {"../x", 1}, {"..", 1}, {"B", 1}}, settings, report), kWriteFailed);
     EXPECT_EQ(ReadAll(path), kHead + GroupBlock("o/A.lwo", "o/A.nbm", 0, -1) + GroupBlock("o/B.lwo", "o/B.nbm", 0, -1) + kTail);
     ASSERT_EQ(report.size(), 3u);
     EXPECT_EQ(report[0].text, "Created " + path);
     EXPECT_EQ(report[1].text, "Unable to add particle group '../x' to the scene: its name is not a valid file name.");
+    EXPECT_EQ(report[1].kind, ReportKind::kRefused);
+    EXPECT_EQ(report[1].reason, "group \"../x\" is not a plain file name: nothing written for it");
     fs::remove_all(dir);
 }
 
 TEST(SceneExport, FilesThatCannotBeWrittenAreReported)
 {
-    // A folder that does not exist, and a device on which every write fails.
-    for (const char* file : {"/nonexistent-nimbrel-folder/s.lws", "/dev/full"}) {
+    // A folder that does not exist, and a device on which every write fails: each is named
+    // with the system's reason.
+    const std::pair<const char*, const char*> cases[] = {
+        {"/nonexistent-nimbrel-folder/s.lws", "No such file or directory"},
+        {"/dev/full", "No space left on device"},
+    };
+    for (const auto& [file, reason] : cases) {
         const std::string path = file;
         ReportList report;
-        EXPECT_EQ(WriteSceneFile(path, {"G"}, SceneSettings{}, report), kWriteFailed) << path;
+        EXPECT_EQ(WriteSceneFile(path, {{"G", 1}}, SceneSettings{}, report), kWriteFailed) << path;
         ASSERT_EQ(report.size(), 1u);
-        EXPECT_EQ(report[0].text, "Unable to create scene file '" + path + "'.");
+        EXPECT_EQ(report[0].text, "Unable to create scene file '" + path + "'. " + reason + ".");
+        EXPECT_EQ(report[0].kind, ReportKind::kFailed);
+        EXPECT_EQ(report[0].file, path);
+        EXPECT_EQ(report[0].reason, reason);
     }
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 TEST(SceneExport, AsksForTheSceneFromTheRememberedOne)

@@ -10,10 +10,10 @@
 
 #include <unistd.h>
 
+#include "files/png_file.h"
 #include "platform/gfx/device_context.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/image.h"
-#include "platform/gfx/png_io.h"
 
 using namespace nimbrel;
 
@@ -282,11 +282,10 @@ TEST(PngFiles, FailuresAreReportedAndLeaveOldFilesAlone)
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(WritePng(dir.File("empty.png"), CImage(), PngChannels::kRgb, &error));
 
-    // A write that fails midway keeps the picture that was there.
+    // A write that fails keeps the picture that was there (more in tests/files).
     const std::string path = dir.File("keep.png");
     ASSERT_TRUE(WritePng(path, image));
-    std::filesystem::create_directory(path + ".part");
-    EXPECT_FALSE(WritePng(path, CImage(4, 4, kWhite), PngChannels::kRgb, &error));
+    EXPECT_FALSE(WritePng(path, CImage(), PngChannels::kRgb, &error));
     CImage back;
     ASSERT_TRUE(ReadPng(path, back));
     EXPECT_EQ(back.GetPixel(1, 1), kInk);

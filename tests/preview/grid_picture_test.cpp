@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "platform/gfx/font.h"
-#include "platform/gfx/png_io.h"
+#include "files/png_file.h"
 #include "preview/grid_drawable.h"
 #include "preview/preview_renderer.h"
 

@@ -1,13 +1,11 @@
-// PNG writing and reading with libpng's simplified interface (no setjmp in our code).
+// PNG encoding and reading with libpng's simplified interface (no setjmp in our code).
 #include "platform/gfx/png_io.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <new>
-#include <system_error>
 #include <vector>
 
 namespace nimbrel {
@@ -21,7 +19,7 @@ void SetError(std::string* error, const std::string& text)
 
 }  // namespace
 
-bool WritePng(const std::string& path, const CImage& image, PngChannels channels, std::string* error)
+bool EncodePng(const CImage& image, PngChannels channels, std::string& bytes, std::string* error)
 {
     if (image.Empty()) {
         SetError(error, "the picture is empty");
@@ -56,20 +54,27 @@ bool WritePng(const std::string& path, const CImage& image, PngChannels channels
     png.height = static_cast<png_uint_32>(image.Height());
     png.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
 
-    const std::string temp = path + ".part";
-    // libpng removes its own output file when writing fails.
-    if (!png_image_write_to_file(&png, temp.c_str(), 0, buffer.data(), 0, nullptr)) {
-        SetError(error, std::string("cannot write \"") + path + "\": " + png.message);
+    // The first call measures, the second writes into a buffer of that size.
+    png_alloc_size_t size = 0;
+    bool ok = png_image_write_to_memory(&png, nullptr, &size, 0, buffer.data(), 0, nullptr) != 0;
+    std::string encoded;
+    if (ok) {
+        try {
+            encoded.resize(size);
+        } catch (const std::bad_alloc&) {
+            png_image_free(&png);
+            SetError(error, "out of memory");
+            return false;
+        }
+        ok = png_image_write_to_memory(&png, encoded.data(), &size, 0, buffer.data(), 0, nullptr) != 0;
+    }
+    if (!ok) {
+        SetError(error, png.message);
         png_image_free(&png);
         return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        SetError(error, std::string("cannot write \"") + path + "\": " + ec.message());
-        return false;
-    }
+    encoded.resize(size);
+    bytes = std::move(encoded);
     return true;
 }
 

@@ -12,11 +12,9 @@ enum class PngChannels {
     kRgba,  // the top byte is written as alpha
 };
 
-// Writes the image (which must not be empty) to a temporary file beside `path` and renames it
-// over `path`, so a failed write leaves an existing file as it was. False on any failure,
-// with the reason in `error` when given.
-bool WritePng(const std::string& path, const CImage& image, PngChannels channels = PngChannels::kRgb,
-              std::string* error = nullptr);
+// The image (which must not be empty) as the bytes of a PNG file. False on failure, with the
+// reason in `error` when given. Writing the bytes to a file is the file writers' part.
+bool EncodePng(const CImage& image, PngChannels channels, std::string& bytes, std::string* error = nullptr);
 
 // Reads any PNG into `image`, converted to 8-bit RGBA. With keepAlpha the alpha goes to the
 // top byte; without, the top byte is 0, as drawing leaves it. `image` is unchanged on failure.

@@ -1,0 +1,147 @@
+// CAtomicFile: an output file that takes its target's place only when it is complete. A
+// regular (or missing) target is written to a temporary file beside it, flushed to the disk
+// and renamed over it on Commit; a failure or Discard removes the temporary file and leaves
+// the old file as it was. A device, FIFO or socket, or a name of an open descriptor such as
+// /dev/stdout, is written in place and never renamed over. Every failure keeps the system's
+// reason ("No space left on device").
+//
+// CCommitBatch holds the renames back while it exists, so a run of several files (a bake)
+// replaces all of them at the end or none; RemoveUnfinishedTemporaries is for a signal
+// handler that must quit at once. CDescriptorBuffer, the stream buffer beneath, serves any
+// descriptor whose failures must be told with their reason (the tool's standard output).
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nimbrel {
+
+// A stream buffer over a file descriptor that keeps the first failure with its errno and then
+// fails every later write and seek, so the system's reason can be told. It seeks when the
+// descriptor does. An owned descriptor is closed on destruction.
+class CDescriptorBuffer : public std::streambuf {
+public:
+    CDescriptorBuffer(int fd, bool owned);
+    ~CDescriptorBuffer() override;
+    CDescriptorBuffer(const CDescriptorBuffer&) = delete;
+    CDescriptorBuffer& operator=(const CDescriptorBuffer&) = delete;
+
+    int Fd() const { return fd_; }
+    // The errno of the first failure, 0 without one.
+    int Error() const { return error_; }
+    void SetError(int error);
+    // Writes what is buffered; false after any failure.
+    bool Flush();
+    // Closes an owned descriptor; false (with the error kept) when closing reports a failure.
+    bool Close();
+
+protected:
+    int_type overflow(int_type ch) override;
+    int sync() override;
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override;
+    pos_type seekpos(pos_type pos, std::ios_base::openmode mode) override;
+
+private:
+    int fd_;
+    bool owned_;
+    int error_ = 0;
+    char data_[1 << 16];
+};
+
+class CAtomicFile {
+public:
+    CAtomicFile();
+    // Discards a file that was not committed.
+    ~CAtomicFile();
+    CAtomicFile(const CAtomicFile&) = delete;
+    CAtomicFile& operator=(const CAtomicFile&) = delete;
+
+    // Starts writing `path` (a symbolic link's target is what is replaced). False when the
+    // file cannot be started (a folder, a missing folder, no permission): Reason() says why.
+    bool Open(const std::string& path);
+    // The binary stream to write to; it can seek when the file can. After a failure every
+    // write fails and Good() is false.
+    std::ostream& Stream();
+    bool Write(std::string_view bytes);
+    // Writes what is buffered, flushes it to the disk and puts the file in the target's
+    // place, with an old file's permissions. False when anything failed since Open: the
+    // temporary file is removed and an old file is unchanged.
+    bool Commit();
+    // Closes and removes the temporary file; an old file is unchanged.
+    void Discard();
+
+    bool IsOpen() const;
+    bool Good() const;
+    // The target is a special file written in place.
+    bool InPlace() const { return inPlace_; }
+    // The target as given to Open.
+    const std::string& Path() const { return path_; }
+    // Why the first failure happened, as the system says it; empty without a failure.
+    std::string Reason() const;
+
+private:
+    void Fail(int error);
+    void Close();
+
+    std::string path_;
+    std::string target_;   // the file replaced: the path, or a link's target
+    std::string working_;  // where the bytes go
+    std::string reason_;
+    std::unique_ptr<CDescriptorBuffer> buffer_;
+    std::ostream stream_;
+    bool inPlace_ = false;
+    int slot_ = -1;        // the temporary file's entry among the unfinished ones
+};
+
+// Writes `bytes` as the whole file `path` through CAtomicFile. False with the reason.
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason = nullptr);
+
+// Removes every temporary file of an unfinished CAtomicFile or of a batch not committed.
+// Async-signal-safe: only atomic loads and unlink.
+void RemoveUnfinishedTemporaries() noexcept;
+
+// While a batch exists, CAtomicFile::Commit does everything but the rename: the complete
+// file waits beside its target until CommitAll. A batch destroyed without CommitAll removes
+// the waiting files, so every old file stays. One batch at a time.
+class CCommitBatch {
+public:
+    struct Failure {
+        std::string path;
+        std::string reason;
+    };
+
+    CCommitBatch();
+    ~CCommitBatch();
+    CCommitBatch(const CCommitBatch&) = delete;
+    CCommitBatch& operator=(const CCommitBatch&) = delete;
+
+    // Renames every waiting file over its target, in the order committed; returns the ones
+    // that could not be (their temporary files are removed). The batch ends.
+    std::vector<Failure> CommitAll();
+    // Removes every waiting file. The batch ends.
+    void DiscardAll();
+
+    // The batch in force, or none.
+    static CCommitBatch* Active();
+
+private:
+    friend class CAtomicFile;
+    struct Waiting {
+        std::string temporary;
+        std::string target;
+        std::string path;  // as given
+        int slot;
+    };
+    void Add(Waiting waiting) { waiting_.push_back(std::move(waiting)); }
+    void End();
+
+    CCommitBatch* previous_;
+    std::vector<Waiting> waiting_;
+    bool ended_ = false;
+};
+
+}  // namespace nimbrel

@@ -1,0 +1,243 @@
+// Atomic files: the old file stays until the new one is complete, failures keep the system's
+// reason, special files are written in place, batches replace all or nothing, and the
+// signal-time removal of unfinished temporary files. PNG files go the same way.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/atomic_file.h"
+#include "files/png_file.h"
+#include "support/bytes.h"
+#include "support/small_file_system.h"
+
+using namespace nimbrel;
+namespace fs = std::filesystem;
+using nimbrel::test::ReadAll;
+
+namespace {
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int n = 0;
+        dir_ = fs::temp_directory_path() / ("nimbrel_atomic_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+    std::string File(const char* name) const { return (dir_ / name).string(); }
+    // The names in the folder, so a temporary file left behind shows.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(AtomicFileTest, TheOldFileStaysUntilTheNewOneIsComplete)
+{
+    const std::string path = File("a.txt");
+    Put(path, "old");
+    ::chmod(path.c_str(), 0640);
+
+    CAtomicFile file;
+    ASSERT_TRUE(file.Open(path));
+    EXPECT_FALSE(file.InPlace());
+    file.Stream() << "new ";
+    EXPECT_TRUE(file.Write("contents"));
+    file.Stream().flush();
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_EQ(Names().size(), 2u);  // the old file and the temporary one beside it
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(ReadAll(path), "new contents");
+    EXPECT_EQ(Names(), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0640));
+
+    // Discarded, or dropped without a commit: nothing changes and nothing is left.
+    for (const bool discard : {true, false}) {
+        auto other = std::make_unique<CAtomicFile>();
+        ASSERT_TRUE(other->Open(path));
+        other->Write("half");
+        if (discard) other->Discard();
+        other.reset();
+        EXPECT_EQ(ReadAll(path), "new contents");
+        EXPECT_EQ(Names(), std::vector<std::string>{"a.txt"});
+    }
+
+    // A link keeps pointing at the file, which takes the new contents.
+    fs::create_symlink(path, dir_ / "link.txt");
+    std::string reason;
+    ASSERT_TRUE(WriteWholeFile(File("link.txt"), "through the link", &reason)) << reason;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
+    EXPECT_EQ(ReadAll(path), "through the link");
+
+    // The stream seeks, as the chunk writer needs to patch sizes.
+    ASSERT_TRUE(file.Open(File("b.bin")));
+    file.Stream() << "abcdef";
+    file.Stream().seekp(1);
+    file.Stream() << "X";
+    file.Stream().seekp(0, std::ios::end);
+    file.Stream() << "g";
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(ReadAll(File("b.bin")), "aXcdefg");
+}
+
+TEST_F(AtomicFileTest, FailuresKeepTheSystemsReasonAndTheOldFile)
+{
+    Put(File("plain"), "x");
+    fs::create_directories(dir_ / "folder");
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {File("folder"), "Is a directory"},
+        {File("missing/a.txt"), "No such file or directory"},
+        {File("plain/a.txt"), "Not a directory"},
+        {"", "No such file or directory"},
+    };
+    // Root writes anywhere; the folder without write permission tells only for other users.
+    if (::geteuid() != 0) {
+        fs::create_directories(dir_ / "locked");
+        fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        cases.push_back({File("locked/a.txt"), "Permission denied"});
+    }
+    for (const Case& c : cases) {
+        std::string reason;
+        EXPECT_FALSE(WriteWholeFile(c.path, "data", &reason)) << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
+    }
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+    EXPECT_EQ(ReadAll(File("plain")), "x");
+}
+
+TEST_F(AtomicFileTest, SpecialFilesAreWrittenInPlace)
+{
+    // A device that takes nothing: the write fails with its reason, the device stays.
+    CAtomicFile full;
+    ASSERT_TRUE(full.Open("/dev/full"));
+    EXPECT_TRUE(full.InPlace());
+    full.Write(std::string(100000, 'x'));
+    EXPECT_FALSE(full.Commit());
+    EXPECT_EQ(full.Reason(), "No space left on device");
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_TRUE(WriteWholeFile("/dev/null", "gone"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    // A FIFO: refused at once without a reader, written through with one.
+    const std::string fifo = File("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string reason;
+    EXPECT_FALSE(WriteWholeFile(fifo, "nobody reads", &reason));
+    EXPECT_EQ(reason, "No such device or address");
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(WriteWholeFile(fifo, "hello", &reason)) << reason;
+    char text[16] = {};
+    EXPECT_EQ(::read(reader, text, sizeof text), 5);
+    EXPECT_STREQ(text, "hello");
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    // A name of an open descriptor (/dev/stdout, /proc/self/fd/N) writes through it, even to
+    // a regular file, which stays the same file.
+    const std::string held = File("held.txt");
+    Put(held, "");
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(held.c_str(), &before), 0);
+    const int fd = ::open(held.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(WriteWholeFile("/proc/self/fd/" + std::to_string(fd), "through the descriptor", &reason)) << reason;
+    ::close(fd);
+    ASSERT_EQ(::stat(held.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadAll(held), "through the descriptor");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"held.txt", "pipe"}));
+}
+
+TEST_F(AtomicFileTest, AFullDiskKeepsTheOldFile)
+{
+    test::SmallFileSystem small(64);
+    if (!small.Mounted()) GTEST_SKIP() << small.Why();
+    const std::string path = (small.Folder() / "a.bin").string();
+    Put(path, "old");
+    std::string reason;
+    EXPECT_FALSE(WriteWholeFile(path, std::string(256 * 1024, 'x'), &reason));
+    EXPECT_EQ(reason, "No space left on device");
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(small.Folder()), fs::directory_iterator()), 1);
+
+    // A picture as well: noise, which does not compress below the room left.
+    CImage noise(300, 300, 0);
+    uint32_t seed = 1;
+    for (int y = 0; y < noise.Height(); ++y)
+        for (int x = 0; x < noise.Width(); ++x) noise.SetPixel(x, y, seed = seed * 1664525u + 1013904223u);
+    const std::string png = (small.Folder() / "p.png").string();
+    EXPECT_FALSE(WritePng(png, noise, PngChannels::kRgba, &reason));
+    EXPECT_EQ(reason, "No space left on device");
+    EXPECT_FALSE(fs::exists(png));
+}
+
+TEST_F(AtomicFileTest, ABatchReplacesEveryFileAtTheEndOrNone)
+{
+    Put(File("a"), "old a");
+    Put(File("b"), "old b");
+    {
+        CCommitBatch batch;
+        EXPECT_EQ(CCommitBatch::Active(), &batch);
+        ASSERT_TRUE(WriteWholeFile(File("a"), "new a"));
+        ASSERT_TRUE(WriteWholeFile(File("b"), "new b"));
+        EXPECT_EQ(ReadAll(File("a")), "old a");
+        EXPECT_EQ(ReadAll(File("b")), "old b");
+    }  // not committed
+    EXPECT_EQ(CCommitBatch::Active(), nullptr);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(ReadAll(File("a")), "old a");
+
+    CCommitBatch batch;
+    ASSERT_TRUE(WriteWholeFile(File("a"), "new a"));
+    ASSERT_TRUE(WriteWholeFile(File("b"), "new b"));
+    // A target that turned into a folder meanwhile is reported; the other file is replaced.
+    fs::remove(File("b"));
+    fs::create_directories(dir_ / "b" / "inside");
+    const std::vector<CCommitBatch::Failure> failures = batch.CommitAll();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].path, File("b"));
+    EXPECT_FALSE(failures[0].reason.empty());
+    EXPECT_EQ(ReadAll(File("a")), "new a");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(AtomicFileTest, AHastyQuitRemovesTheUnfinishedTemporaries)
+{
+    Put(File("a"), "old a");
+    CAtomicFile open;
+    ASSERT_TRUE(open.Open(File("a")));
+    open.Write("half");
+    CCommitBatch batch;
+    ASSERT_TRUE(WriteWholeFile(File("b"), "waiting"));
+    EXPECT_EQ(Names().size(), 3u);
+    RemoveUnfinishedTemporaries();
+    EXPECT_EQ(Names(), std::vector<std::string>{"a"});
+    EXPECT_EQ(ReadAll(File("a")), "old a");
+}
