@@ -310,6 +310,27 @@ TEST_F(ProjectOptionsTest, CreateSceneUsesTheFramesAsTyped)
     EXPECT_NE(text.str().find("NBGROUP"), std::string::npos);
 }
 
+TEST_F(ProjectOptionsTest, ViewHandsTheGridToTheWorldOnlyOnOk)
+{
+    using V = CViewingPreferencesDialog;
+    editor.World().SetGridSpacing(2.0);
+    CViewingPreferencesDialog dialog(editor.ViewingPreferences());
+    driver.Then([&] {
+        EXPECT_EQ(dialog.GetDlgItemText(V::kIdSpacing), "2 m");
+        driver.TypeInto(V::kIdSpaces, "7");
+        driver.PressEscape();
+    });
+    EXPECT_FALSE(RunViewingPreferences(editor, owner, &dialog));
+    EXPECT_EQ(editor.World().GridSize(), 5u);
+    driver.Then([&] {
+        driver.TypeInto(V::kIdSpaces, "7");
+        driver.Click(V::kIdContinue);
+    });
+    EXPECT_TRUE(RunViewingPreferences(editor, owner));
+    EXPECT_EQ(editor.World().GridSize(), 7u);
+    EXPECT_EQ(editor.World().GridSpacing(), 2.0);
+}
+
 // ---- particle object properties ----
 
 class ParticleObjectTest : public DialogTest {
