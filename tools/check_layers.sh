@@ -16,8 +16,8 @@ allowed() {
         simulation) echo "$core" ;;
         platform) echo "$platform" ;;
         project|preview|controls|files) echo "$middle" ;;
-        editor) echo "$middle editor" ;;
-        host) echo "$middle editor host" ;;
+        editor) echo "$middle editor resources" ;;
+        host) echo "$middle editor host resources" ;;
         *) echo "" ;;
     esac
 }

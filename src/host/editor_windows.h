@@ -1,0 +1,29 @@
+// The editor's dialogs and page windows on the editor object: what the main dialog's
+// "Project..." and "View..." buttons run, and what the page windows are given of the editor.
+#pragma once
+
+#include "editor/page_window.h"
+
+namespace nimbrel {
+
+class CMainDialog;
+class CViewingPreferencesDialog;
+class CWnd;
+
+// "Project...": stops playback, then runs the project options modally over `owner`, with the
+// editor's save, load, clear and scene operations behind its buttons. Returns the dialog's
+// result (kIdOk after "Continue", kIdCancel after Escape). Playback is not resumed. After a
+// load or a clear the editor has refreshed its lists; its window refreshes the page shown.
+int RunProjectOptions(CMainDialog& editor, CWnd& owner);
+
+// "View...": the editor's View with the viewing preferences dialog; true when it ended with OK
+// (the grid, the pens and the preview then follow). Keep one dialog object for as long as the
+// editor lives so the spacing box keeps the unit the user typed; without one a fresh dialog
+// is used.
+bool RunViewingPreferences(CMainDialog& editor, CWnd& owner, CViewingPreferencesDialog* dialog = nullptr);
+
+// The services of the page windows: "Create Object Now" into the project's output directory,
+// the particle object properties' file dialogs in the objects directory.
+PageWindowServices PageWindowServicesFor(CMainDialog& editor);
+
+}  // namespace nimbrel
