@@ -45,7 +45,7 @@ int CWind::RegisterDrawables(DrawList& list, const CViewOptions& options, unsign
     marker_.SetGridSpacing(&options.gridSpacing);
     marker_.SetPens(arrow.pen, cross.pen);
     list.Insert(&marker_, "", std::min(arrow.priority, cross.priority));
-    if (!(field_.BoundingRadius() > 0.0)) return 1;
+    // The sphere is listed whatever the radius; at 0 (unbounded) it shrinks to the centre.
     const DrawStyle sphere = ControllerDrawStyle(options, flags, kDrawSphereTarget);
     sphere_.SetPens(sphere.pen);
     list.Insert(&sphere_, "", sphere.priority);
