@@ -34,7 +34,7 @@ const char* const kBakeHelp =
     "  --oversampling N    simulation substeps per frame, at least 1\n"
     "  --fps N             the scene's frame rate (default 30)\n"
     "  --content DIR       the host's content folder (default: the current folder)\n"
-    "  --settings DIR      folder of the editor's settings (default: ~/.config/Orrimax/Nimbrel)\n"
+    "  --settings DIR      keep the editor's settings in DIR (default: none are read or written)\n"
     "  --scene FILE.lws    the scene file (default: DIR/<project name>.lws, default.lws\n"
     "                      for the default project)\n"
     "  --no-objects        write no object files\n"

@@ -79,7 +79,11 @@ int ReadProjectArg(ArgReader& reader, ProjectArgs& args);
 struct SessionArgs {
     double fps = 30.0;
     std::string content;
-    std::string settings;
+    std::string settings;  // empty: see userSettings
+    // Without `settings`: false keeps the editor's settings in memory only, so the command
+    // depends on nothing but its project and arguments; true uses the user's configuration
+    // folder (the editor's own remembered folders).
+    bool userSettings = false;
 };
 
 // Runs `body` as the editor's modal run: a stand-in host with the frame rate and content

@@ -147,7 +147,9 @@ int RunEditorSession(const SessionArgs& session, const std::function<int(CMainDi
         Error("the current directory cannot be read: " + ec.message());
         return kExitUsage;
     }
-    const fs::path settingsFolder = session.settings.empty() ? SettingsStore::DefaultFolder() : fs::path(session.settings);
+    // An empty folder keeps the settings in memory: nothing of the user's is read or written.
+    fs::path settingsFolder = session.settings;
+    if (settingsFolder.empty() && session.userSettings) settingsFolder = SettingsStore::DefaultFolder();
 
     CStandInHost host;
     if (!host.SetFrameRate(session.fps)) {

@@ -119,6 +119,7 @@ protected:
             const int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(127);
+            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
             execv(argv[0], argv.data());
             _exit(127);
         }
@@ -133,6 +134,7 @@ protected:
 
     fs::path root;
     fs::path out;
+    std::vector<std::pair<std::string, std::string>> env;  // set in the tool's environment
 };
 
 }  // namespace
@@ -322,6 +324,39 @@ TEST_F(ToolTest, NewWritesTheDefaultProjectThatBakes)
     r = Tool({"new", (root / "missing" / "p.prj").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("missing/p.prj"), std::string::npos) << r.err;
+}
+
+TEST_F(ToolTest, WithoutSettingsTheUsersFoldersAreNeitherReadNorWritten)
+{
+    // The user's settings remember an output folder elsewhere; the bake follows --content alone.
+    const fs::path config = root / "config", home = root / "home";
+    const fs::path settings = config / "Orrimax" / "Nimbrel" / "settings";
+    fs::create_directories(settings.parent_path());
+    fs::create_directories(home);
+    const std::string remembered = "# Orrimax Nimbrel settings\nEffectsDirectory=" + (root / "elsewhere").string() +
+                                   "/\nProjectsDirectory=/p/old.prj\n";
+    std::ofstream(settings) << remembered;
+    env = {{"XDG_CONFIG_HOME", config.string()}, {"HOME", home.string()}};
+
+    const fs::path project = root / "p.prj";
+    ToolRun r = Tool({"new", project.string(), "--content", root.string()}, false);
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Tool({"bake", project.string(), "--stop", "2", "--content", root.string()}, false);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(root / "OBJECTS" / "NBGROUP.nbm"));
+    EXPECT_FALSE(fs::exists(root / "elsewhere"));
+    r = Tool({"render", project.string(), "--frame", "1", "-o", (root / "p.png").string(), "--content", root.string()},
+             false);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    EXPECT_EQ(ReadAll(settings), remembered);
+    EXPECT_TRUE(fs::is_empty(home));
+    // With --settings the folder given is used.
+    r = Tool({"bake", project.string(), "--stop", "2", "--content", root.string(), "--settings", (root / "mine").string()},
+             false);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(root / "mine" / "settings"));
+    EXPECT_EQ(ReadAll(settings), remembered);
 }
 
 TEST_F(ToolTest, HelpAndVersion)
