@@ -188,7 +188,15 @@ int PrepareProject(CMainDialog& editor, const ProjectArgs& args)
             Error("the project '" + path + "' is a folder, not a project file");
             return kExitUsage;
         }
-        const LoadResult result = editor.LoadProject(path);
+        std::vector<LoadDiagnostic> diagnostics;
+        const LoadResult result = editor.LoadProject(path, &diagnostics);
+        if (result == LoadResult::kDamaged) {
+            Error((diagnostics.empty() ? "'" + path + "' is damaged" : FormatDiagnostic(path, diagnostics.front())) +
+                  "; nothing was loaded");
+            return kExitUsage;
+        }
+        // What the load could not use, one line each; the bake goes on.
+        for (const LoadDiagnostic& d : diagnostics) std::cerr << FormatDiagnostic(path, d) << '\n';
         if (result == LoadResult::kCannotOpen) {
             Error("the project '" + path + "' cannot be read");
             return kExitUsage;

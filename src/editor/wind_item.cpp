@@ -64,6 +64,13 @@ void CWind::Write(BlockStream& stream)
     stream.WriteReal("SwirlStrength", field_.SwirlStrength());
 }
 
+namespace {
+constexpr std::string_view kKeys[] = {"Position",      "Rotation",   "BoundingRadius", "FalloffPercentage",
+                                      "ForwardStrength", "InwardStrength", "Turbulence", "SwirlStrength"};
+}
+
+KeyList CWind::FileKeys() const { return kKeys; }
+
 int CWind::Read(BlockStream& stream)
 {
     static constexpr RealKey<CWindField> kRealKeys[] = {
@@ -76,13 +83,13 @@ int CWind::Read(BlockStream& stream)
     };
     std::string key, value;
     int rc;
-    while ((rc = stream.ReadPair(key, value)) == BS_OK) {
+    while ((rc = stream.ReadPair(key, value, kKeys)) == BS_OK) {
         if (key == "Position") {
-            ReadVector(value, Position());
+            ReadVectorKey(stream, key, value, Position());
         } else if (key == "Rotation") {
-            ReadVector(value, Orientation());
+            ReadVectorKey(stream, key, value, Orientation());
         } else {
-            ReadRealKey(kRealKeys, static_cast<CWindField&>(field_), key, value);
+            ReadRealKey(stream, kRealKeys, static_cast<CWindField&>(field_), key, value);
         }
     }
     return rc;

@@ -25,6 +25,7 @@ public:
     // The keys in any order; unknown keys are skipped, a missing or unreadable one keeps its
     // value. Returns ReadPair's first non-zero result.
     int Read(BlockStream& stream) override;
+    KeyList FileKeys() const override;
     std::vector<CSimulationActor*> Actors() override;
 
     CWindField& Field() { return field_; }

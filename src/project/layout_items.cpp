@@ -86,4 +86,11 @@ HostItemID ReadLayoutItemRef(const std::string& value)
     return FindLayoutItem(name, static_cast<int>(type));
 }
 
+HostItemID ReadLayoutItemRef(BlockStream& stream, std::string_view key, const std::string& value)
+{
+    HostItemID item = ReadLayoutItemRef(value);
+    if (!item) stream.RefuseValue(key, value, "the type and the quoted name of an item of the host's scene");
+    return item;
+}
+
 }  // namespace nimbrel

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "containers/named_list.h"
+#include "project/block_stream.h"
 
 namespace nimbrel {
 
@@ -59,6 +60,9 @@ public:
     virtual void Write(BlockStream& stream);
     // Reads pairs until a non-zero result and returns it.
     virtual int Read(BlockStream& stream);
+    // The keys Read understands in the item's block (none for the base); a nested block's own
+    // keys are listed by the part that reads it.
+    virtual KeyList FileKeys() const;
     // One "Standard" pair per connection: own number, space, other number.
     virtual void WriteConnections(BlockStream& stream);
 

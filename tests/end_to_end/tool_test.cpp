@@ -326,6 +326,42 @@ TEST_F(ToolTest, NewWritesTheDefaultProjectThatBakes)
     EXPECT_NE(r.err.find("missing/p.prj"), std::string::npos) << r.err;
 }
 
+TEST_F(ToolTest, ProjectFaultsAreToldByFileAndLine)
+{
+    const std::string head = "NIMBREL 1\nProjectOptions\n{\n\tStopFrame 2\n}\nDataBook\n{\n"  // lines 1-7
+                             "\tAddInstance \"Particle Group\" 1 \"G\"\n\t{\n\t\tNumParticles 10\n\t}\n"  // 8-11
+                             "\tAddInstance \"Fountain Emitter\" 2 \"FE1\"\n\t{\n";                    // 12-13
+    // Damaged blocks: refused, nothing written.
+    const struct {
+        const char* file;
+        std::string text;
+        std::string message;
+    } damaged[] = {
+        {"cut.prj", head + "\t\tBirthRate 5\n", ":14: the file ends inside Fountain Emitter \"FE1\" (opened at line 13), "
+                                                  "inside DataBook (opened at line 7)"},
+        {"extra.prj", head + "\t}\n}\n}\n", ":16: \"}\" closes no block"},
+    };
+    for (const auto& d : damaged) {
+        const fs::path project = root / d.file;
+        std::ofstream(project) << d.text;
+        const ToolRun r = Tool({"bake", project.string(), "--out", out.string()});
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find("nimbrel: error: " + project.string() + d.message), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+
+    // Lines the load cannot use: one warning each, and the bake goes on.
+    const fs::path project = root / "typos.prj";
+    std::ofstream(project) << head << "\t\tBirtRate 5\n\t\tBirthRate 100\n\t}\n"  // 14-16
+                           << "\tAddInstance \"Gravityy\" 3 \"G\"\n\t{\n\t}\n"     // 17-19
+                           << "\tConnections\n\t{\n\t\tStandard 1 2\n\t\tStandard 2 1\n\t}\n}\n";
+    const ToolRun r = Tool({"bake", project.string(), "--out", out.string(), "--quiet"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, project.string() + ":14: unknown key \"BirtRate\" in Fountain Emitter \"FE1\" ignored\n" +
+                         project.string() + ":17: unknown item type \"Gravityy\" skipped\n");
+    EXPECT_EQ(CheckMotionFile(out / "G.nbm", 10, {"POSN", "FLAG", "COLR"}), 2u);
+}
+
 TEST_F(ToolTest, WithoutSettingsTheUsersFoldersAreNeitherReadNorWritten)
 {
     // The user's settings remember an output folder elsewhere; the bake follows --content alone.
