@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -66,11 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const LoadResult first = file.Read(in);
         CheckConnections(table);
         if (Loaded(first)) {
+            // A name read from an unquoted token may hold a quote, which a save refuses.
             std::ostringstream out;
-            if (!file.Write(out)) std::abort();
-            std::istringstream again(out.str());
-            if (!Loaded(file.Read(again))) std::abort();
-            CheckConnections(table);
+            std::string problem;
+            if (!file.Write(out, &problem) && problem.empty()) std::abort();
+            if (problem.empty()) {
+                std::istringstream again(out.str());
+                std::vector<LoadDiagnostic> diagnostics;
+                if (!Loaded(file.Read(again, {}, &diagnostics))) std::abort();
+                // What this program wrote, it reads back whole.
+                if (!diagnostics.empty()) std::abort();
+                CheckConnections(table);
+            }
         }
     }
     // The table removed every instance: nothing may be left in the program-wide lists.

@@ -43,7 +43,7 @@ const char* const kBakeHelp =
     "  --host-scene FILE.lws\n"
     "                      the animator's scene: its objects, lights and cameras, with\n"
     "                      their motion, are the host's items that layout-linked items follow\n"
-    "  --settings DIR      folder of the editor's settings (default: ~/.config/Orrimax/Nimbrel)\n"
+    "  --settings DIR      keep the editor's settings in DIR (default: none are read or written)\n"
     "  --scene FILE.lws    the scene file (default: DIR/<project name>.lws, default.lws\n"
     "                      for the default project)\n"
     "  --no-objects        write no object files\n"

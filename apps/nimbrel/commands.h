@@ -88,7 +88,11 @@ int ReadProjectArg(ArgReader& reader, ProjectArgs& args);
 struct SessionArgs {
     double fps = 30.0;
     std::string content;
-    std::string settings;
+    std::string settings;  // empty: see userSettings
+    // Without `settings`: false keeps the editor's settings in memory only, so the command
+    // depends on nothing but its project and arguments; true uses the user's configuration
+    // folder (the editor's own remembered folders).
+    bool userSettings = false;
     std::string hostScene;  // the animator's scene that fills the host; empty for none
     bool fpsGiven = false;  // without it the host scene's frame rate, where it gives one, holds
 };

@@ -19,7 +19,7 @@ const char* const kNewHelp =
     "  --force             replace an existing FILE\n"
     "  --content DIR       the host's content folder (default: the current folder); paths\n"
     "                      inside it are stored relative to it\n"
-    "  --settings DIR      folder of the editor's settings (default: ~/.config/Orrimax/Nimbrel)\n"
+    "  --settings DIR      keep the editor's settings in DIR (default: none are read or written)\n"
     "\n"
     "Exit status: 0 when written, 1 when the file could not be written, 2 for wrong arguments\n"
     "or an existing FILE without --force.\n";

@@ -174,7 +174,13 @@ int ReadProjectArg(ArgReader& reader, ProjectArgs& args)
 
 SessionArgs SessionOf(const ProjectArgs& args)
 {
-    return SessionArgs{args.fps, args.content, args.settings, args.hostScene, args.fpsGiven};
+    SessionArgs session;
+    session.fps = args.fps;
+    session.content = args.content;
+    session.settings = args.settings;
+    session.hostScene = args.hostScene;
+    session.fpsGiven = args.fpsGiven;
+    return session;
 }
 
 int RunEditorSession(const SessionArgs& session, const std::function<int(CMainDialog&)>& body)
@@ -187,7 +193,9 @@ int RunEditorSession(const SessionArgs& session, const std::function<int(CMainDi
         Error("the current directory cannot be read: " + ec.message());
         return kExitUsage;
     }
-    const fs::path settingsFolder = session.settings.empty() ? SettingsStore::DefaultFolder() : fs::path(session.settings);
+    // An empty folder keeps the settings in memory: nothing of the user's is read or written.
+    fs::path settingsFolder = session.settings;
+    if (settingsFolder.empty() && session.userSettings) settingsFolder = SettingsStore::DefaultFolder();
 
     CStandInHost host;
     if (!host.SetFrameRate(session.fps)) {
@@ -238,7 +246,15 @@ int PrepareProject(CMainDialog& editor, const ProjectArgs& args)
             Error("the project '" + path + "' is a folder, not a project file");
             return kExitUsage;
         }
-        const LoadResult result = editor.LoadProject(path);
+        std::vector<LoadDiagnostic> diagnostics;
+        const LoadResult result = editor.LoadProject(path, &diagnostics);
+        if (result == LoadResult::kDamaged) {
+            Error((diagnostics.empty() ? "'" + path + "' is damaged" : FormatDiagnostic(path, diagnostics.front())) +
+                  "; nothing was loaded");
+            return kExitUsage;
+        }
+        // What the load could not use, one line each; the bake goes on.
+        for (const LoadDiagnostic& d : diagnostics) std::cerr << FormatDiagnostic(path, d) << '\n';
         if (result == LoadResult::kCannotOpen) {
             Error("the project '" + path + "' cannot be read");
             return kExitUsage;

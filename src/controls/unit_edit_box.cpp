@@ -178,7 +178,13 @@ bool CUnitEditBox::Fail(std::string_view message)
 void CUnitEditBox::Validate()
 {
     const UnitEntry entry = ParseUnitEntry(GetWindowText());
-    const UnitParts parts = SplitUnitWord(entry.unitWord);
+    UnitParts parts = SplitUnitWord(entry.unitWord);
+    // A rate per time has no numerator unit: a unit named alone ("/min", "min") is the
+    // denominator, so the box's own text "5 /s" reads back and its unit can change.
+    if (internalNumerator_.empty() && !internalDenominator_.empty() && parts.numerator && !parts.denominator) {
+        parts.denominator = std::move(parts.numerator);
+        parts.numerator = std::string();
+    }
     const std::string numerator = parts.numerator.value_or(displayNumerator_);
     const std::string denominator = parts.denominator.value_or(displayDenominator_);
 

@@ -91,27 +91,35 @@ void CCamera::Write(BlockStream& stream)
     WriteLayoutItemRef(stream, kTargetLWItemKey, target_);
 }
 
+namespace {
+constexpr std::string_view kKeys[] = {"Position", "Rotation", "Zoom", "Projection", kParentLWItemKey, kTargetLWItemKey};
+}
+
+KeyList CCamera::FileKeys() const { return kKeys; }
+
 int CCamera::Read(BlockStream& stream)
 {
     std::string key, value;
     int result;
-    while ((result = stream.ReadPair(key, value)) == BS_OK) {
+    while ((result = stream.ReadPair(key, value, kKeys)) == BS_OK) {
         if (key == "Position") {
-            ReadVector(value, position_);
+            ReadVectorKey(stream, key, value, position_);
         } else if (key == "Rotation") {
-            ReadVector(value, rotation_);
+            ReadVectorKey(stream, key, value, rotation_);
         } else if (key == "Zoom") {
             // The page never lets the zoom below its minimum; a file is held to the same.
             double zoom = 0.0;
-            if (ReadReal(value, zoom) && std::isfinite(zoom)) zoom_ = zoom < kMinZoom ? kMinZoom : zoom;
+            if (ReadRealKey(stream, key, value, zoom)) zoom_ = zoom < kMinZoom ? kMinZoom : zoom;
         } else if (key == "Projection") {
             long long projection = 0;
-            if (ReadInteger(value, projection) && projection >= INT16_MIN && projection <= INT16_MAX)
-                SetProjection(static_cast<int>(projection));
+            if (ReadInteger(value, projection) && projection >= INT16_MIN && projection <= INT16_MAX &&
+                SetProjection(static_cast<int>(projection)))
+                continue;
+            stream.RefuseValue(key, value, "1 (perspective) or 2 (parallel)");
         } else if (key == kParentLWItemKey) {
-            SetParent(ReadLayoutItemRef(value));
+            SetParent(ReadLayoutItemRef(stream, key, value));
         } else if (key == kTargetLWItemKey) {
-            target_ = ReadLayoutItemRef(value);
+            target_ = ReadLayoutItemRef(stream, key, value);
         }
     }
     return result;

@@ -35,6 +35,7 @@ public:
     // when those items are in the host's item list.
     void Write(BlockStream& stream) override;
     int Read(BlockStream& stream) override;
+    KeyList FileKeys() const override;
     std::vector<CSimulationActor*> Actors() override { return {this}; }
     CViewSpec* ViewSource() override { return &view_; }
 

@@ -7,6 +7,7 @@
 #include "geometry/rotation.h"
 #include "preview/controller_drawables.h"
 #include "project/block_stream.h"
+#include "project/layout_items.h"
 #include "project/view_options.h"
 #include "simulation/color_path.h"
 
@@ -68,6 +69,14 @@ void CCollisionDetection::Write(BlockStream& stream)
     WriteParent(stream);
 }
 
+namespace {
+constexpr std::string_view kKeys[] = {"Position",       "Rotation",  "Size",       "AlwaysSetTime",
+                                      "Elasticity",     "ShapeType", "CollisionColor", "Roughness",
+                                      "Stickiness",     "AvoidTime", "AvoidStrength", kParentLWItemKey};
+}
+
+KeyList CCollisionDetection::FileKeys() const { return kKeys; }
+
 int CCollisionDetection::Read(BlockStream& stream)
 {
     static constexpr RealKey<CCollisionShape> kRealKeys[] = {
@@ -79,23 +88,26 @@ int CCollisionDetection::Read(BlockStream& stream)
     };
     std::string key, value;
     int rc;
-    while ((rc = stream.ReadPair(key, value)) == BS_OK) {
+    while ((rc = stream.ReadPair(key, value, kKeys)) == BS_OK) {
         if (key == "Position") {
-            ReadVector(value, Position());
+            ReadVectorKey(stream, key, value, Position());
         } else if (key == "Rotation") {
-            ReadVector(value, Orientation());
+            ReadVectorKey(stream, key, value, Orientation());
         } else if (key == "Size") {
-            ReadVector(value, size_);
+            ReadVectorKey(stream, key, value, size_);
         } else if (key == "AlwaysSetTime") {
-            long long flag = 0;
-            if (ReadInteger(value, flag)) box_.SetMarkEveryCollision(flag != 0);
+            bool flag = false;
+            if (ReadFlagKey(stream, key, value, flag)) box_.SetMarkEveryCollision(flag);
         } else if (key == "ShapeType") {
             SetShapeKind(kShapeBox);
         } else if (key == "CollisionColor") {
             uint32_t colour = 0;
-            if (ColourFromText(value.c_str(), colour)) box_.SetCollisionColour(colour);
-        } else if (!ReadParent(key, value)) {
-            ReadRealKey(kRealKeys, static_cast<CCollisionShape&>(box_), key, value);
+            if (ColourFromText(value.c_str(), colour))
+                box_.SetCollisionColour(colour);
+            else
+                stream.RefuseValue(key, value, "four numbers from 0 to 255 in parentheses");
+        } else if (!ReadParent(stream, key, value)) {
+            ReadRealKey(stream, kRealKeys, static_cast<CCollisionShape&>(box_), key, value);
         }
     }
     return rc;

@@ -38,6 +38,7 @@ public:
     // The keys in any order; unknown keys are skipped, a missing or unreadable one keeps its
     // value. Returns ReadPair's first non-zero result.
     int Read(BlockStream& stream) override;
+    KeyList FileKeys() const override;
     std::vector<CSimulationActor*> Actors() override;
     // Half extents of the box along its own axes.
     Vector3D& Size() { return size_; }

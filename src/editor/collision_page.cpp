@@ -91,8 +91,6 @@ int CCollisionDetectionPage::RegisterAllDrawables(const DrawContext& context)
     int count = 0;
     for (auto& e : Instances()) {
         CProjectItem* item = e.object;
-        // Seen from its own view the marker would sit at the centre of projection.
-        if (context.currentView && item->ViewSource() == context.currentView) continue;
         const bool active = item == ActiveInstance();
         if (!active && !context.options.viewAllCollisionShapes) continue;
         const unsigned flags = active && context.currentPage ? (kDrawActive | modeFlags) : 0u;

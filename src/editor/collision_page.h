@@ -51,7 +51,7 @@ public:
     CProjectItem* SetActiveInstance(const std::string& name) override;
     // The page's active instance is always drawn (highlighted as the chosen mouse mode says
     // while the page is shown); the others only while "ViewAllCollisionShapes" is on. A box
-    // whose own view is the one the preview renders draws nothing.
+    // is drawn also when the preview renders its own view.
     int RegisterAllDrawables(const DrawContext& context) override;
 
     // The page's controls as the window shows them.

@@ -24,24 +24,38 @@ void CDeathWish::Write(BlockStream& stream)
     stream.WriteReal("Probability", actor_.Probability());
 }
 
+namespace {
+constexpr std::string_view kKeys[] = {"DeathMethod", "PreDeathDuration", "Probability"};
+}
+
+KeyList CDeathWish::FileKeys() const { return kKeys; }
+
 int CDeathWish::Read(BlockStream& stream)
 {
     std::string key, value;
     int rc;
-    while ((rc = stream.ReadPair(key, value)) == BS_OK) {
+    while ((rc = stream.ReadPair(key, value, kKeys)) == BS_OK) {
         double number = 0.0;
         if (key == "DeathMethod") {
             const size_t start = value.find_first_not_of(' ');
-            if (start == std::string::npos) continue;
-            const size_t end = value.find(' ', start);
-            const int32_t method = DeathMethodFromWord(std::string_view(value).substr(start, end - start));
-            if (method < 0) continue;
+            const size_t end = start == std::string::npos ? start : value.find(' ', start);
+            const int32_t method =
+                start == std::string::npos ? -1 : DeathMethodFromWord(std::string_view(value).substr(start, end - start));
+            if (method < 0) {
+                stream.RefuseValue(key, value, "AGE, COLLISIONAGE, SLOWNESS or QUICKNESS and a number");
+                continue;
+            }
             actor_.SetMethod(method);
-            if (end != std::string::npos && ReadReal(value.substr(end), number)) actor_.SetDeathValue(number);
+            if (end != std::string::npos) {
+                if (ReadReal(value.substr(end), number))
+                    actor_.SetDeathValue(number);
+                else
+                    stream.RefuseValue(key, value, "a number after the method");
+            }
         } else if (key == "PreDeathDuration") {
-            if (ReadReal(value, number)) actor_.SetPreDeathDuration(number);
+            if (ReadRealKey(stream, key, value, number)) actor_.SetPreDeathDuration(number);
         } else if (key == "Probability") {
-            if (ReadReal(value, number)) actor_.SetProbability(number);
+            if (ReadRealKey(stream, key, value, number)) actor_.SetProbability(number);
         }
     }
     return rc;

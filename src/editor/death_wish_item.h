@@ -19,6 +19,7 @@ public:
     // of the four (compared exactly) is ignored as a whole. Returns ReadPair's first non-zero
     // result.
     int Read(BlockStream& stream) override;
+    KeyList FileKeys() const override;
     std::vector<CSimulationActor*> Actors() override;
 
     CDeathActor& Actor() { return actor_; }

@@ -1,9 +1,12 @@
 // The fountain item: applying edited values, project keys and preview registration.
 #include "editor/fountain_emitter_item.h"
 
+#include <cmath>
+
 #include "geometry/real_format.h"
 #include "geometry/rotation.h"
 #include "project/block_stream.h"
+#include "project/layout_items.h"
 
 namespace nimbrel {
 
@@ -18,16 +21,25 @@ std::string TwoReals(double a, double b)
     return text;
 }
 
-// Two reals separated by blanks; false (and nothing changed) unless both are there.
-bool ReadTwoReals(const std::string& value, double& a, double& b)
+// Two finite reals separated by blanks; false (reported, nothing changed) unless both are
+// there.
+bool ReadTwoReals(BlockStream& stream, const std::string& key, const std::string& value, double& a, double& b)
 {
     double x = 0.0, y = 0.0;
     const char* end = nullptr;
-    if (!ParseReal(value.c_str(), x, &end) || !ParseReal(end, y)) return false;
+    std::string second;
+    if (ParseReal(value.c_str(), x, &end)) second = end;
+    if (second.empty() || !ReadReal(second, y) || !std::isfinite(x)) {
+        stream.RefuseValue(key, value, "two numbers");
+        return false;
+    }
     a = x;
     b = y;
     return true;
 }
+
+constexpr std::string_view kKeys[] = {"Position",  "Rotation",    "Size",     "BirthRate",
+                                      "BirthSpeed", "SpreadAngle", "ShapeType", kParentLWItemKey};
 
 }  // namespace
 
@@ -106,30 +118,32 @@ void CFountainEmitterItem::Write(BlockStream& stream)
     WriteParent(stream);
 }
 
+KeyList CFountainEmitterItem::FileKeys() const { return kKeys; }
+
 int CFountainEmitterItem::Read(BlockStream& stream)
 {
     RateEmitterParameters& q = emitter_.Parameters();
     std::string key, value;
     int rc;
-    while ((rc = stream.ReadPair(key, value)) == BS_OK) {
+    while ((rc = stream.ReadPair(key, value, kKeys)) == BS_OK) {
         if (key == "Position") {
-            ReadVector(value, emitter_.EditedPosition());
+            ReadVectorKey(stream, key, value, emitter_.EditedPosition());
         } else if (key == "Rotation") {
-            ReadVector(value, Orientation());
+            ReadVectorKey(stream, key, value, Orientation());
         } else if (key == "Size") {
-            ReadVector(value, emitter_.EditedSize());
+            ReadVectorKey(stream, key, value, emitter_.EditedSize());
         } else if (key == "BirthRate") {
             double rate = 0.0;
             // The rate is never negative (the page clamps it the same way).
-            if (ReadReal(value, rate)) q.birthRate = rate > 0.0 ? rate : 0.0;
+            if (ReadRealKey(stream, key, value, rate)) q.birthRate = rate > 0.0 ? rate : 0.0;
         } else if (key == "BirthSpeed") {
-            ReadTwoReals(value, q.minSpeed, q.maxSpeed);
+            ReadTwoReals(stream, key, value, q.minSpeed, q.maxSpeed);
         } else if (key == "SpreadAngle") {
-            ReadTwoReals(value, q.minSpread, q.maxSpread);
+            ReadTwoReals(stream, key, value, q.minSpread, q.maxSpread);
         } else if (key == "ShapeType") {
             shape_ = kShapeEllipse;
         } else {
-            ReadParent(key, value);
+            ReadParent(stream, key, value);
         }
     }
     return rc;

@@ -32,6 +32,7 @@ public:
     void Write(BlockStream& stream) override;
     // The same keys in any order; unknown keys and malformed values are passed over.
     int Read(BlockStream& stream) override;
+    KeyList FileKeys() const override;
 
     std::vector<CSimulationActor*> Actors() override;
 

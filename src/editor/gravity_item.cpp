@@ -38,18 +38,24 @@ void CGravity::Write(BlockStream& stream)
     stream.WriteReal("BoundingRadius", boundingRadius_);
 }
 
+namespace {
+constexpr std::string_view kKeys[] = {"Rotation", "Strength", "BoundingRadius"};
+}
+
+KeyList CGravity::FileKeys() const { return kKeys; }
+
 int CGravity::Read(BlockStream& stream)
 {
     std::string key, value;
     int rc;
-    while ((rc = stream.ReadPair(key, value)) == BS_OK) {
+    while ((rc = stream.ReadPair(key, value, kKeys)) == BS_OK) {
         double number = 0.0;
         if (key == "Rotation") {
-            ReadVector(value, orientation_);
+            ReadVectorKey(stream, key, value, orientation_);
         } else if (key == "Strength") {
-            if (ReadReal(value, number)) actor_.SetStrength(number);
+            if (ReadRealKey(stream, key, value, number)) actor_.SetStrength(number);
         } else if (key == "BoundingRadius") {
-            ReadReal(value, boundingRadius_);
+            ReadRealKey(stream, key, value, boundingRadius_);
         }
     }
     return rc;

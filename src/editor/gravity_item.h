@@ -28,6 +28,7 @@ public:
     // The three keys in any order; unknown keys are skipped, a missing or unreadable one
     // keeps its value. Returns ReadPair's first non-zero result.
     int Read(BlockStream& stream) override;
+    KeyList FileKeys() const override;
     std::vector<CSimulationActor*> Actors() override;
 
     // Heading, pitch, bank in radians.

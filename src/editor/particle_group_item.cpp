@@ -20,6 +20,9 @@ constexpr ChannelKey kChannelKeys[] = {
     {"NBMLink", kChannelLinks},        {"NBMSize", kChannelSize},
 };
 
+constexpr std::string_view kKeys[] = {"Recycle", "NumParticles", "NBMPosition", "NBMColor",
+                                      "NBMFlag", "NBMLink",      "NBMSize",     "ParticleObject"};
+
 }  // namespace
 
 CParticleGroup::CParticleGroup()
@@ -65,29 +68,33 @@ void CParticleGroup::Write(BlockStream& stream)
     stream.CloseBlock();
 }
 
+KeyList CParticleGroup::FileKeys() const { return kKeys; }
+
 int CParticleGroup::Read(BlockStream& stream)
 {
     std::string key, value;
     int rc;
-    while ((rc = stream.ReadPair(key, value)) == BS_OK) {
+    while ((rc = stream.ReadPair(key, value, kKeys)) == BS_OK) {
         long long number = 0;
+        bool flag = false;
         if (key == "Recycle") {
-            if (ReadInteger(value, number)) set_.SetRecycle(number != 0);
+            if (ReadFlagKey(stream, key, value, flag)) set_.SetRecycle(flag);
         } else if (key == "NumParticles") {
             // A negative or oversized count is not a count: the member stays unchanged.
-            if (ReadInteger(value, number) && number >= 0 && number <= std::numeric_limits<uint32_t>::max()) {
+            if (ReadIntegerKey(stream, key, value, 0, std::numeric_limits<uint32_t>::max(), number)) {
                 requestedCount_ = static_cast<uint32_t>(number);
                 set_.SetCapacity(requestedCount_);
             }
         } else if (key == "ParticleObject") {
             const int opened = stream.OpenBlock();
             if (opened != BS_OK) return opened;
+            BlockStream::ScopedContext context(stream, "the ParticleObject block of " + stream.Context());
             settings_.Read(stream, ContentDirectory());
         } else {
             for (const ChannelKey& c : kChannelKeys) {
                 if (key != c.key) continue;
-                if (ReadInteger(value, number))
-                    set_.SetChannels(number != 0 ? (set_.Channels() | c.bit) : (set_.Channels() & ~c.bit));
+                if (ReadFlagKey(stream, key, value, flag))
+                    set_.SetChannels(flag ? (set_.Channels() | c.bit) : (set_.Channels() & ~c.bit));
                 break;
             }
         }

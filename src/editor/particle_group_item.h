@@ -36,6 +36,7 @@ public:
     // Reads to the end of the group's block and returns ReadPair's first non-zero result
     // (or OpenBlock's, when the "ParticleObject" block cannot be opened).
     int Read(BlockStream& stream) override;
+    KeyList FileKeys() const override;
 
     CParticleGroup* AsParticleGroup() override { return this; }
     CParticleSet* GroupParticleSet() override { return &set_; }

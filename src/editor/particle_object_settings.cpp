@@ -30,17 +30,22 @@ void CParticleObjectSettings::Write(BlockStream& stream, std::string_view conten
         stream.WriteQuoted("SubObjectFile", MakeRelative(file, contentDirectory));
 }
 
+namespace {
+constexpr std::string_view kKeys[] = {"AttachPlugin", "Type", "PolygonSourceFile", "SubObjectFile"};
+}
+
+KeyList CParticleObjectSettings::FileKeys() { return kKeys; }
+
 int CParticleObjectSettings::Read(BlockStream& stream, std::string_view contentDirectory)
 {
     std::string key, value;
     int rc;
-    while ((rc = stream.ReadPair(key, value)) == BS_OK) {
+    while ((rc = stream.ReadPair(key, value, kKeys)) == BS_OK) {
         long long number = 0;
         if (key == "AttachPlugin") {
-            if (ReadInteger(value, number)) attachPlugin = number != 0;
+            ReadFlagKey(stream, key, value, attachPlugin);
         } else if (key == "Type") {
-            if (ReadInteger(value, number) && number >= INT_MIN && number <= INT_MAX)
-                type = static_cast<int>(number);
+            if (ReadIntegerKey(stream, key, value, INT_MIN, INT_MAX, number)) type = static_cast<int>(number);
         } else if (key == "PolygonSourceFile") {
             polygonSourceFile = PathFromFile(value, contentDirectory);
         } else if (key == "SubObjectFile") {

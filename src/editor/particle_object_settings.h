@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "project/block_stream.h"
+
 namespace nimbrel {
 
 class BlockStream;
@@ -35,6 +37,8 @@ public:
     // Paths are made absolute against the content directory (kept as read when they cannot
     // be); "SubObjectFile" appends; unknown keys are ignored.
     virtual int Read(BlockStream& stream, std::string_view contentDirectory);
+    // The keys of the block.
+    static KeyList FileKeys();
 };
 
 // The text that describes a particle type; "No description available" for an unknown one.

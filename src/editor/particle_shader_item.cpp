@@ -1,6 +1,7 @@
 // Particle shader item: apply and the project keys, with the nested block of the colour path.
 #include "editor/particle_shader_item.h"
 
+#include <cmath>
 #include <string>
 
 #include "geometry/real_format.h"
@@ -39,6 +40,15 @@ void CParticleShader::Write(BlockStream& stream)
     stream.WriteReal("CollisionDuration", shading_.Duration());
 }
 
+namespace {
+constexpr std::string_view kKeys[] = {"LivingColor", "VariableType", "CollisionShading", "CollisionDuration"};
+// "NumKeys" is written for other readers; the path is rebuilt from the "Key" lines alone.
+constexpr std::string_view kPathKeys[] = {"NumKeys", "Key"};
+}  // namespace
+
+KeyList CParticleShader::FileKeys() const { return kKeys; }
+KeyList CParticleShader::PathKeys() { return kPathKeys; }
+
 // The path block after a "LivingColor ColorEnvelope" pair: the path is emptied and takes every
 // readable "Key" line whose value it does not hold yet. The end of the block is success.
 int CParticleShader::ReadPath(BlockStream& stream)
@@ -46,13 +56,17 @@ int CParticleShader::ReadPath(BlockStream& stream)
     CColorPath& path = colouring_.Path();
     path.Clear();
     int rc = stream.OpenBlock();
+    BlockStream::ScopedContext context(stream, "the LivingColor block of " + stream.Context());
     std::string key, value;
-    while (rc == BS_OK && (rc = stream.ReadPair(key, value)) == BS_OK) {
+    while (rc == BS_OK && (rc = stream.ReadPair(key, value, kPathKeys)) == BS_OK) {
         if (key != "Key") continue;
         double at = 0.0;
         const char* rest = nullptr;
         uint32_t colour = 0;
-        if (ParseReal(value.c_str(), at, &rest) && ColourFromText(rest, colour)) path.Insert(at, colour);
+        if (ParseReal(value.c_str(), at, &rest) && std::isfinite(at) && ColourFromText(rest, colour))
+            path.Insert(at, colour);
+        else
+            stream.RefuseValue(key, value, "a number and four numbers from 0 to 255 in parentheses");
     }
     path.RecomputeSegments();
     return rc == BS_END_OF_BLOCK ? BS_OK : rc;
@@ -62,18 +76,24 @@ int CParticleShader::Read(BlockStream& stream)
 {
     std::string key, value;
     int rc;
-    while ((rc = stream.ReadPair(key, value)) == BS_OK) {
+    while ((rc = stream.ReadPair(key, value, kKeys)) == BS_OK) {
         if (key == "LivingColor") {
-            if (value != "ColorEnvelope") continue;
+            if (value != "ColorEnvelope") {
+                stream.RefuseValue(key, value, "ColorEnvelope and a block of keys");
+                continue;
+            }
             if ((rc = ReadPath(stream)) != BS_OK) return rc;
         } else if (key == "VariableType") {
-            colouring_.SetVariable(ShaderVariableFromWord(value));
+            const int32_t variable = ShaderVariableFromWord(value);
+            if (variable >= 0)
+                colouring_.SetVariable(variable);
+            else
+                stream.RefuseValue(key, value, "AGE, SPEED or ACCELERATION");
         } else if (key == "CollisionShading") {
-            long long flag = 0;
-            if (ReadInteger(value, flag)) shadingOn_ = flag != 0;
+            ReadFlagKey(stream, key, value, shadingOn_);
         } else if (key == "CollisionDuration") {
             double number = 0.0;
-            if (ReadReal(value, number)) shading_.SetDuration(number);
+            if (ReadRealKey(stream, key, value, number)) shading_.SetDuration(number);
         }
     }
     return rc;

@@ -24,6 +24,9 @@ public:
     // "ColorEnvelope" leaves the path alone (its block is skipped); one that is replaces the
     // path by the keys of its block. Returns ReadPair's first non-zero result.
     int Read(BlockStream& stream) override;
+    KeyList FileKeys() const override;
+    // The keys of the path block after "LivingColor".
+    static KeyList PathKeys();
     // Both actors, so that connections reach both whether or not shading is on. The page
     // lists the shading actor with the world only while shading is on.
     std::vector<CSimulationActor*> Actors() override;

@@ -23,10 +23,10 @@ void CPlacedControllerItem::WriteParent(BlockStream& stream) const
     WriteLayoutItemRef(stream, kParentLWItemKey, Parent());
 }
 
-bool CPlacedControllerItem::ReadParent(const std::string& key, const std::string& value)
+bool CPlacedControllerItem::ReadParent(BlockStream& stream, const std::string& key, const std::string& value)
 {
     if (key != kParentLWItemKey) return false;
-    SetParent(ReadLayoutItemRef(value));
+    SetParent(ReadLayoutItemRef(stream, key, value));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "geometry/rotation.h"
 #include "preview/controller_drawables.h"
 #include "project/block_stream.h"
+#include "project/layout_items.h"
 #include "project/view_options.h"
 
 namespace nimbrel {
@@ -45,7 +46,7 @@ int CWind::RegisterDrawables(DrawList& list, const CViewOptions& options, unsign
     marker_.SetGridSpacing(&options.gridSpacing);
     marker_.SetPens(arrow.pen, cross.pen);
     list.Insert(&marker_, "", std::min(arrow.priority, cross.priority));
-    if (!(field_.BoundingRadius() > 0.0)) return 1;
+    // The sphere is listed whatever the radius; at 0 (unbounded) it shrinks to the centre.
     const DrawStyle sphere = ControllerDrawStyle(options, flags, kDrawSphereTarget);
     sphere_.SetPens(sphere.pen);
     list.Insert(&sphere_, "", sphere.priority);
@@ -65,6 +66,13 @@ void CWind::Write(BlockStream& stream)
     WriteParent(stream);
 }
 
+namespace {
+constexpr std::string_view kKeys[] = {"Position",      "Rotation",   "BoundingRadius", "FalloffPercentage",
+                                      "ForwardStrength", "InwardStrength", "Turbulence", "SwirlStrength", kParentLWItemKey};
+}
+
+KeyList CWind::FileKeys() const { return kKeys; }
+
 int CWind::Read(BlockStream& stream)
 {
     static constexpr RealKey<CWindField> kRealKeys[] = {
@@ -77,13 +85,13 @@ int CWind::Read(BlockStream& stream)
     };
     std::string key, value;
     int rc;
-    while ((rc = stream.ReadPair(key, value)) == BS_OK) {
+    while ((rc = stream.ReadPair(key, value, kKeys)) == BS_OK) {
         if (key == "Position") {
-            ReadVector(value, Position());
+            ReadVectorKey(stream, key, value, Position());
         } else if (key == "Rotation") {
-            ReadVector(value, Orientation());
-        } else if (!ReadParent(key, value)) {
-            ReadRealKey(kRealKeys, static_cast<CWindField&>(field_), key, value);
+            ReadVectorKey(stream, key, value, Orientation());
+        } else if (!ReadParent(stream, key, value)) {
+            ReadRealKey(stream, kRealKeys, static_cast<CWindField&>(field_), key, value);
         }
     }
     return rc;

@@ -19,13 +19,13 @@ public:
     // Local position and rotation := the item's; then the field's Update(time), which also
     // moves the view and the sphere.
     void Apply(double time) override;
-    // Inserts the marker and, while the bounding radius is above 0, the sphere; returns how
-    // many were inserted.
+    // Inserts the marker and the sphere (also at radius 0); returns how many were inserted.
     int RegisterDrawables(DrawList& list, const CViewOptions& options, unsigned flags) override;
     void Write(BlockStream& stream) override;
     // The keys in any order; unknown keys are skipped, a missing or unreadable one keeps its
     // value. Returns ReadPair's first non-zero result.
     int Read(BlockStream& stream) override;
+    KeyList FileKeys() const override;
     std::vector<CSimulationActor*> Actors() override;
 
     CWindField& Field() { return field_; }

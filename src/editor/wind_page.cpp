@@ -62,8 +62,6 @@ int CWindPage::RegisterAllDrawables(const DrawContext& context)
     if (auto* mode = Manipulators().FindByObject(ActiveManipulator())) modeFlags = ControllerModeFlags(mode->name);
     int count = 0;
     for (auto& e : Instances()) {
-        // Seen from its own view the marker would sit at the centre of projection.
-        if (context.currentView && e.object->ViewSource() == context.currentView) continue;
         const bool active = e.object == ActiveInstance() && context.currentPage;
         count += e.object->RegisterDrawables(context.list, context.options, active ? (kDrawActive | modeFlags) : 0u);
     }

@@ -41,8 +41,8 @@ public:
     // Binds the boxes and mouse modes to the item (an empty name detaches them), sets the
     // modes' steps for the world's grid spacing and fills the page.
     CProjectItem* SetActiveInstance(const std::string& name) override;
-    // A wind whose own view is the one the preview renders draws nothing; the active
-    // instance is flagged with the highlight of the chosen mouse mode.
+    // Every wind draws, also the one whose own view the preview renders; the active instance
+    // is flagged with the highlight of the chosen mouse mode.
     int RegisterAllDrawables(const DrawContext& context) override;
 
     // The page's controls as the window shows them.

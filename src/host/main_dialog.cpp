@@ -561,10 +561,10 @@ SaveResult CMainDialog::SaveProject(const std::string& fileName)
     return ProjectFile().Save(fileName);
 }
 
-LoadResult CMainDialog::LoadProject(const std::string& fileName)
+LoadResult CMainDialog::LoadProject(const std::string& fileName, std::vector<LoadDiagnostic>* diagnostics)
 {
     Event e(*this);
-    return ProjectFile().Load(fileName);
+    return ProjectFile().Load(fileName, diagnostics);
 }
 
 bool CMainDialog::ClearProject()

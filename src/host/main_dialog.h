@@ -227,7 +227,8 @@ public:
 
     // ---- project ----
     SaveResult SaveProject(const std::string& fileName);
-    LoadResult LoadProject(const std::string& fileName);
+    // What the load could not use, or why it refused the file, is added to `diagnostics`.
+    LoadResult LoadProject(const std::string& fileName, std::vector<LoadDiagnostic>* diagnostics = nullptr);
     // "Clear Project": asks; on OK clears and builds the default project.
     bool ClearProject();
     // The project file operations on this editor's project.

@@ -135,11 +135,18 @@ void CItemPage::WriteInstances(BlockStream& stream)
 {
     for (auto& e : instances_) {
         CProjectItem* item = e.object;
+        // The name is one quoted token of the line: a quote inside it would end the token.
+        if (item->Name().find('"') != std::string::npos)
+            stream.CannotStore("the name of " + GetTypeName() + " \"" + Shown(item->Name()) +
+                               "\" holds a double quote, which a project file cannot store");
         const std::string value = "\"" + GetTypeName() + "\" " + std::to_string(item->Number()) + " \"" +
                                   item->Name() + "\"";
         stream.WritePair("AddInstance", value);
         stream.OpenBlock();
-        item->Write(stream);
+        {
+            BlockStream::ScopedContext context(stream, GetTypeName() + " \"" + Shown(item->Name()) + "\"");
+            item->Write(stream);
+        }
         stream.CloseBlock();
     }
 }

@@ -55,7 +55,20 @@ bool CanConnect(CProjectItem& a, CProjectItem& b)
     return InstanceRegistry().FindByObject(&other) != nullptr;
 }
 
+constexpr std::string_view kDataBookKeys[] = {"AddInstance", "Connections"};
+constexpr std::string_view kConnectionKeys[] = {"Standard"};
+
 }  // namespace
+
+KeyList CItemTypeTable::DataBookKeys() { return kDataBookKeys; }
+KeyList CItemTypeTable::ConnectionKeys() { return kConnectionKeys; }
+
+std::string CItemTypeTable::DescribeInstance(const std::string& value)
+{
+    const std::vector<std::string> tokens = Tokens(value, 3);
+    if (tokens.size() < 3) return {};
+    return Shown(tokens[0]) + " \"" + Shown(tokens[2]) + "\"";
+}
 
 CItemTypeTable::~CItemTypeTable()
 {
@@ -149,16 +162,25 @@ int CItemTypeTable::ReadDataBook(BlockStream& stream)
     for (auto& page : pages_)
         for (auto& instance : page.object->Instances()) used.insert(instance.object->Number());
 
+    BlockStream::ScopedContext dataBook(stream, "DataBook");
     std::string key, value;
     int result;
-    while ((result = stream.ReadPair(key, value)) == BS_OK) {
+    while ((result = stream.ReadPair(key, value, kDataBookKeys)) == BS_OK) {
         if (key == "AddInstance") {
             const std::vector<std::string> tokens = Tokens(value, 3);
-            if (tokens.size() < 3) continue;  // the block behind it is skipped by the next ReadPair
+            if (tokens.size() < 3) {
+                // The block behind it is skipped by the next ReadPair.
+                stream.RefuseValue(key, value, "a quoted type name, a number and a quoted name; skipped");
+                continue;
+            }
+            const unsigned line = stream.LineNumber();
             stream.OpenBlock();
             CItemPage* page = FindType(tokens[0]);
+            if (!page) stream.Report(line, "unknown item type \"" + Shown(tokens[0]) + "\" skipped");
             std::string name = tokens[2];
             CProjectItem* item = page ? page->CreateInstance(name) : nullptr;
+            const std::string label = tokens[0] + " \"" + Shown(tokens[2]) + "\"";
+            if (page && !item) stream.Report(line, label + " could not be created: skipped");
             int r;
             if (item) {
                 uint32_t number = 0;
@@ -167,9 +189,16 @@ int CItemTypeTable::ReadDataBook(BlockStream& stream)
                 if (free) {
                     item->SetNumber(number);
                     ReserveItemNumber(number);
+                } else {
+                    stream.Report(line, "number \"" + Shown(tokens[1]) + "\" of " + label +
+                                  (valid ? " is held by another item" : " is no item number") +
+                                  ": its connection lines are ignored");
                 }
                 used.insert(item->Number());
-                r = item->Read(stream);
+                {
+                    BlockStream::ScopedContext context(stream, label);
+                    r = item->Read(stream);
+                }
                 if (r != BS_END_OF_BLOCK) r = stream.CloseBlock();
                 if (free) numbers.Append(item, std::to_string(number));
             } else {
@@ -182,17 +211,26 @@ int CItemTypeTable::ReadDataBook(BlockStream& stream)
             }
         } else if (key == "Connections") {
             stream.OpenBlock();
+            BlockStream::ScopedContext connections(stream, "Connections");
             int r;
-            while ((r = stream.ReadPair(key, value)) == BS_OK) {
-                if (key != "Standard") continue;
+            while ((r = stream.ReadPair(key, value, kConnectionKeys)) == BS_OK) {
                 const std::vector<std::string> tokens = Tokens(value, 2);
-                if (tokens.size() < 2) continue;
                 uint32_t a = 0, b = 0;
-                if (!ParseItemNumber(tokens[0].c_str(), a) || !ParseItemNumber(tokens[1].c_str(), b)) continue;
+                if (tokens.size() < 2 || !ParseItemNumber(tokens[0].c_str(), a) ||
+                    !ParseItemNumber(tokens[1].c_str(), b)) {
+                    stream.RefuseValue(key, value, "two item numbers");
+                    continue;
+                }
                 auto* first = numbers.FindByName(std::to_string(a));
                 auto* second = numbers.FindByName(std::to_string(b));
-                if (first && second && CanConnect(*first->object, *second->object))
+                if (!first || !second) {
+                    stream.Report("connection \"" + Shown(value) + "\" names no item read from this file: ignored");
+                } else if (!CanConnect(*first->object, *second->object)) {
+                    stream.Report("connection \"" + Shown(value) +
+                                  "\" is not between a particle group and an emitter or controller: ignored");
+                } else {
                     first->object->Connect(*second->object, true);
+                }
             }
             if (r != BS_END_OF_BLOCK) {
                 result = r;

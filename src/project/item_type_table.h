@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "containers/named_list.h"
+#include "project/block_stream.h"
 #include "project/item_page.h"
 
 namespace nimbrel {
@@ -75,6 +76,13 @@ public:
 
     // RemoveAllInstances on every page in type order.
     void ClearAllInstances();
+
+    // The keys of the DataBook block and of its Connections block.
+    static KeyList DataBookKeys();
+    static KeyList ConnectionKeys();
+    // The instance an "AddInstance" value names, as messages show it (Fountain Emitter "FE1");
+    // empty when the value is malformed.
+    static std::string DescribeInstance(const std::string& value);
 
 private:
     CNamedList<CItemPage> pages_;  // owns its pages

@@ -70,6 +70,12 @@ bool WriteLayoutItemRef(BlockStream& stream, std::string_view key, HostItemID it
 {
     const std::string text = LayoutItemRefText(item);
     if (text.empty()) return false;
+    // The reader takes every quote off both ends of the name.
+    const std::string& name = LayoutItemList.FindByObject(item)->name;
+    if (!name.empty() && (name.front() == '"' || name.back() == '"'))
+        stream.CannotStore("the host item \"" + Shown(name) + "\" named by " + std::string(key) +
+                           (stream.Context().empty() ? "" : " in " + stream.Context()) +
+                           " begins or ends with a double quote, which a project file cannot store");
     return stream.WritePair(key, text) == BS_OK;
 }
 
@@ -84,6 +90,13 @@ HostItemID ReadLayoutItemRef(const std::string& value)
     TrimSpaces(name);
     Unquote(name);
     return FindLayoutItem(name, static_cast<int>(type));
+}
+
+HostItemID ReadLayoutItemRef(BlockStream& stream, std::string_view key, const std::string& value)
+{
+    HostItemID item = ReadLayoutItemRef(value);
+    if (!item) stream.RefuseValue(key, value, "the type and the quoted name of an item of the host's scene");
+    return item;
 }
 
 }  // namespace nimbrel

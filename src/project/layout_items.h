@@ -41,5 +41,8 @@ bool WriteLayoutItemRef(BlockStream& stream, std::string_view key, HostItemID it
 // The item a value names in the current scene, nullptr when the scene has no such item or the
 // value is malformed.
 HostItemID ReadLayoutItemRef(const std::string& value);
+// The same for a loader's key; a value that names no item of the scene is reported through
+// the stream.
+HostItemID ReadLayoutItemRef(BlockStream& stream, std::string_view key, const std::string& value);
 
 }  // namespace nimbrel

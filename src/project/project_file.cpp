@@ -8,6 +8,7 @@
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,8 +25,6 @@
 namespace nimbrel {
 
 namespace {
-
-constexpr size_t kMaxPathLength = 260;
 
 struct ColourKey {
     const char* key;
@@ -68,23 +67,36 @@ bool ParseColour(const std::string& text, Colour& out)
     return true;
 }
 
-bool ReadFlag(const std::string& value, uint32_t& flag)
+bool ReadFlag(BlockStream& stream, const std::string& key, const std::string& value, uint32_t& flag)
 {
-    long long v = 0;
-    if (!ReadInteger(value, v)) return false;
-    flag = v != 0 ? 1u : 0u;
+    bool on = false;
+    if (!ReadFlagKey(stream, key, value, on)) return false;
+    flag = on ? 1u : 0u;
     return true;
 }
 
-bool ReadInRange(const std::string& value, long long low, long long high, long long& out)
+constexpr std::string_view kTopLevelKeys[] = {"ViewOptions", "ProjectOptions", "DataBook"};
+constexpr std::string_view kViewOptionsKeys[] = {
+    "GridSpacing", "GridSize",    "ViewGrid",     "ViewAllCollisionShapes", "ViewAllFountains", "ViewParticleTails",
+    "ViewLoadedObjects", "ColorNormal", "ColorDynamic", "ColorStatic", "ColorSpecial", "ColorBackGround"};
+constexpr std::string_view kProjectOptionsKeys[] = {"DataPath", "OverSampling", "StartFrame", "StopFrame"};
+
+// The most lines a warning message of the editor lists.
+constexpr size_t kMessageLines = 20;
+
+// The name under which a block's pairs are reported: the item an "AddInstance" line names,
+// else the key.
+std::string DescribeBlock(const std::string& key, const std::string& value)
 {
-    long long v = 0;
-    if (!ReadInteger(value, v) || v < low || v > high) return false;
-    out = v;
-    return true;
+    if (key == "AddInstance") return CItemTypeTable::DescribeInstance(value);
+    return key;
 }
 
 }  // namespace
+
+KeyList ProjectFileKeys() { return kTopLevelKeys; }
+KeyList ViewOptionsKeys() { return kViewOptionsKeys; }
+KeyList ProjectOptionsKeys() { return kProjectOptionsKeys; }
 
 void WriteViewOptions(BlockStream& stream, const CViewingPreferences& viewing)
 {
@@ -102,31 +114,38 @@ void WriteViewOptions(BlockStream& stream, const CViewingPreferences& viewing)
 int ReadViewOptions(BlockStream& stream, CViewingPreferences& viewing)
 {
     CViewOptions& o = viewing.Options();
+    BlockStream::ScopedContext context(stream, "ViewOptions");
     std::string key, value;
     int rc;
-    while ((rc = stream.ReadPair(key, value)) == BS_OK) {
+    while ((rc = stream.ReadPair(key, value, kViewOptionsKeys)) == BS_OK) {
         if (key == "GridSpacing") {
             double spacing = 0.0;
-            if (ReadReal(value, spacing) && std::isfinite(spacing)) viewing.SetGridSpacing(spacing);
+            if (ReadRealKey(stream, key, value, spacing)) viewing.SetGridSpacing(spacing);
         } else if (key == "GridSize") {
             long long size = 0;
             if (ReadInteger(value, size))
                 viewing.SetGridSize(static_cast<int32_t>(std::clamp<long long>(size, CViewingPreferences::kMinGridSize,
                                                                                CViewingPreferences::kMaxGridSize)));
+            else
+                stream.RefuseValue(key, value, "a whole number from 1 to 50");
         } else if (key == "ViewGrid") {
-            ReadFlag(value, o.viewGrid);
+            ReadFlag(stream, key, value, o.viewGrid);
         } else if (key == "ViewAllCollisionShapes") {
-            ReadFlag(value, o.viewAllCollisionShapes);
+            ReadFlag(stream, key, value, o.viewAllCollisionShapes);
         } else if (key == "ViewAllFountains") {
-            ReadFlag(value, o.viewAllFountains);
+            ReadFlag(stream, key, value, o.viewAllFountains);
         } else if (key == "ViewParticleTails") {
-            ReadFlag(value, o.viewParticleTails);
+            ReadFlag(stream, key, value, o.viewParticleTails);
         } else if (key == "ViewLoadedObjects") {
-            ReadFlag(value, o.viewLoadedObjects);
+            ReadFlag(stream, key, value, o.viewLoadedObjects);
         } else {
             for (const ColourKey& c : kColourKeys) {
+                if (key != c.key) continue;
                 Colour colour = 0;
-                if (key == c.key && ParseColour(value, colour)) viewing.SetTableColour(c.index, colour);
+                if (ParseColour(value, colour))
+                    viewing.SetTableColour(c.index, colour);
+                else
+                    stream.RefuseValue(key, value, "three numbers from 0 to 255 in parentheses");
             }
         }
     }
@@ -145,12 +164,13 @@ void WriteProjectOptions(BlockStream& stream, const CProjectOptions& options, co
 int ReadProjectOptions(BlockStream& stream, CProjectOptions& options, CSimulationWorld& world,
                        Directories& directories)
 {
+    BlockStream::ScopedContext context(stream, "ProjectOptions");
     std::string key, value;
     int rc;
-    while ((rc = stream.ReadPair(key, value)) == BS_OK) {
+    while ((rc = stream.ReadPair(key, value, kProjectOptionsKeys)) == BS_OK) {
         long long v = 0;
         if (key == "DataPath") {
-            std::string path = value.substr(0, kMaxPathLength);
+            std::string path = value;
             Unquote(path);
             if (path.empty()) {
                 // An output directory that is the content directory itself is stored empty.
@@ -162,11 +182,12 @@ int ReadProjectOptions(BlockStream& stream, CProjectOptions& options, CSimulatio
             options.outputDirectory = path;
         } else if (key == "OverSampling") {
             // The dialog refuses 0 substeps; a file holding it gets one substep per frame.
-            if (ReadInRange(value, 0, UINT32_MAX, v)) world.SetSubsteps(v == 0 ? 1u : static_cast<uint32_t>(v));
+            if (ReadIntegerKey(stream, key, value, 0, UINT32_MAX, v))
+                world.SetSubsteps(v == 0 ? 1u : static_cast<uint32_t>(v));
         } else if (key == "StartFrame") {
-            if (ReadInRange(value, INT32_MIN, INT32_MAX, v)) options.startFrame = static_cast<int32_t>(v);
+            if (ReadIntegerKey(stream, key, value, INT32_MIN, INT32_MAX, v)) options.startFrame = static_cast<int32_t>(v);
         } else if (key == "StopFrame") {
-            if (ReadInRange(value, INT32_MIN, INT32_MAX, v)) options.stopFrame = static_cast<int32_t>(v);
+            if (ReadIntegerKey(stream, key, value, INT32_MIN, INT32_MAX, v)) options.stopFrame = static_cast<int32_t>(v);
         }
     }
     return rc;
@@ -179,7 +200,7 @@ void CProjectFile::Message(const std::string& text)
     if (context_.prompts) context_.prompts->MessageBox(text, "", MessageButtons::kOk);
 }
 
-bool CProjectFile::Write(std::ostream& out)
+bool CProjectFile::Write(std::ostream& out, std::string* problem)
 {
     BlockStream stream(out);
     stream.Header(kProjectTag, kProjectVersion);
@@ -197,16 +218,25 @@ bool CProjectFile::Write(std::ostream& out)
     stream.CloseBlock();
     stream.Finish();
     out.flush();
+    if (!stream.StoreProblem().empty()) {
+        if (problem) *problem = stream.StoreProblem();
+        return false;
+    }
     return static_cast<bool>(out);
 }
 
 SaveResult CProjectFile::Save(const std::string& fileName, std::string* reason)
 {
     CAtomicFile file;
+    std::string problem;
     bool saved = file.Open(fileName);
     if (saved) {
-        saved = Write(file.Stream()) && file.Commit();
+        saved = Write(file.Stream(), &problem) && file.Commit();
         if (!saved) file.Discard();
+    }
+    if (!problem.empty()) {
+        Message("The project cannot be saved to \"" + fileName + "\": " + problem + ".");
+        return SaveResult::kCannotStore;
     }
     if (!saved) {
         Message("The project could not be saved to \"" + fileName + "\": " + file.Reason() + ".");
@@ -225,20 +255,45 @@ void CProjectFile::ClearInstances()
     context_.table.ClearAllInstances();
 }
 
-LoadResult CProjectFile::Read(std::istream& in, std::string_view name)
+LoadResult CProjectFile::Read(std::istream& in, std::string_view name, std::vector<LoadDiagnostic>* diagnostics)
 {
-    BlockStream stream(in);
-    const int header = stream.Header(kProjectTag, kProjectVersion);
-    if (header != BS_OK && header != BS_NEWER_VERSION) {
-        Message(name.empty() ? std::string("This is not a project file.")
-                             : "\"" + std::string(name) + "\" is not a project file.");
-        return LoadResult::kNotAProject;
+    // The input is read twice, first to check its blocks before anything changes; one that
+    // cannot go back is read into memory first.
+    const std::streampos start = in.tellg();
+    if (start == std::streampos(-1)) {
+        std::ostringstream copy;
+        copy << in.rdbuf();
+        std::istringstream buffered(copy.str());
+        return Read(buffered, name, diagnostics);
     }
 
+    int header;
+    {
+        BlockStream check(in);
+        header = check.Header(kProjectTag, kProjectVersion);
+        if (header != BS_OK && header != BS_NEWER_VERSION) {
+            Message(name.empty() ? std::string("This is not a project file.")
+                                 : "\"" + std::string(name) + "\" is not a project file.");
+            return LoadResult::kNotAProject;
+        }
+        LoadDiagnostic problem;
+        if (check.CheckStructure(problem, DescribeBlock) != BS_OK) {
+            Message(FormatDiagnostic(name, problem) + ".\n\nThe project was not loaded; the current project is kept.");
+            if (diagnostics) diagnostics->push_back(problem);
+            return LoadResult::kDamaged;
+        }
+    }
+    in.clear();
+    in.seekg(start);
+
+    std::vector<LoadDiagnostic> notUsed;
+    BlockStream stream(in);
+    stream.SetDiagnostics(&notUsed);
+    stream.Header(kProjectTag, kProjectVersion);
     ClearInstances();
     std::string key, value;
     int rc;
-    while ((rc = stream.ReadPair(key, value)) == BS_OK) {
+    while ((rc = stream.ReadPair(key, value, kTopLevelKeys)) == BS_OK) {
         if (key == "ViewOptions") {
             stream.OpenBlock();
             ReadViewOptions(stream, context_.viewing);
@@ -258,15 +313,25 @@ LoadResult CProjectFile::Read(std::istream& in, std::string_view name)
     context_.viewing.RebuildPens();
     if (context_.hooks) context_.hooks->AfterReplace();
 
-    if (header == BS_NEWER_VERSION) {
-        Message("This project was written by a newer version of the program. The parts this version "
-                "understands have been loaded.");
-        return LoadResult::kLoadedNewer;
+    // One message after the load: the newer version, and what could not be used.
+    std::string text;
+    if (header == BS_NEWER_VERSION)
+        text = "This project was written by a newer version of the program. The parts this version "
+               "understands have been loaded.";
+    if (!notUsed.empty()) {
+        if (!text.empty()) text += "\n\n";
+        text += (name.empty() ? std::string("The project") : "\"" + std::string(name) + "\"") +
+                " was loaded, but some of its lines were not used:";
+        for (size_t i = 0; i < notUsed.size() && i < kMessageLines; ++i) text += "\n" + FormatDiagnostic({}, notUsed[i]);
+        if (notUsed.size() > kMessageLines)
+            text += "\n... and " + std::to_string(notUsed.size() - kMessageLines) + " more.";
+        if (diagnostics) diagnostics->insert(diagnostics->end(), notUsed.begin(), notUsed.end());
     }
-    return LoadResult::kLoaded;
+    if (!text.empty()) Message(text);
+    return header == BS_NEWER_VERSION ? LoadResult::kLoadedNewer : LoadResult::kLoaded;
 }
 
-LoadResult CProjectFile::Load(const std::string& fileName)
+LoadResult CProjectFile::Load(const std::string& fileName, std::vector<LoadDiagnostic>* diagnostics)
 {
     std::error_code ec;
     std::ifstream in;
@@ -276,7 +341,7 @@ LoadResult CProjectFile::Load(const std::string& fileName)
         Message("The project \"" + fileName + "\" could not be opened.");
         return LoadResult::kCannotOpen;
     }
-    const LoadResult result = Read(in, fileName);
+    const LoadResult result = Read(in, fileName, diagnostics);
     if (Loaded(result)) {
         const std::filesystem::path full = std::filesystem::absolute(fileName, ec);
         context_.directories.SetProjectsDirectory(ec ? fileName : full.string());

@@ -11,8 +11,10 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/prompts.h"
+#include "project/block_stream.h"
 
 namespace nimbrel {
 
@@ -54,6 +56,7 @@ struct ProjectContext {
 enum class SaveResult {
     kSaved,
     kCannotWrite,  // the file could not be written or completed; an old file is unchanged
+    kCannotStore,  // the project holds a value a project file cannot store (said); nothing written
 };
 
 enum class LoadResult {
@@ -61,6 +64,7 @@ enum class LoadResult {
     kLoadedNewer,   // a newer version: what this version understands was loaded (and said)
     kCannotOpen,    // refused, the project is unchanged
     kNotAProject,   // no "NIMBREL" signature: refused, the project is unchanged
+    kDamaged,       // cut off inside a block, or a "}" too many: refused, the project is unchanged
 };
 
 inline bool Loaded(LoadResult r) { return r == LoadResult::kLoaded || r == LoadResult::kLoadedNewer; }
@@ -68,11 +72,18 @@ inline bool Loaded(LoadResult r) { return r == LoadResult::kLoaded || r == LoadR
 // Message texts of the project operations (captions are the application's title).
 inline constexpr const char* kClearProjectQuestion = "Clear Project?";
 
+// The keys read at the top level of a project file, in its ViewOptions and in its
+// ProjectOptions block.
+KeyList ProjectFileKeys();
+KeyList ViewOptionsKeys();
+KeyList ProjectOptionsKeys();
+
 // The ViewOptions block body: one pair per key in the file's order.
 void WriteViewOptions(BlockStream& stream, const CViewingPreferences& viewing);
 // Reads pairs until a non-zero result and returns it. Known keys set their member (values
-// that are no valid number or colour are ignored; GridSize is clamped to 1..50, a negative
-// GridSpacing becomes 0); other keys are ignored. Does not rebuild the pens.
+// that are no valid number or colour are ignored and reported; GridSize is clamped to 1..50, a
+// negative GridSpacing becomes 0); other keys are ignored and reported. Does not rebuild the
+// pens.
 int ReadViewOptions(BlockStream& stream, CViewingPreferences& viewing);
 
 // The ProjectOptions block body: DataPath relative to the content directory, OverSampling
@@ -89,8 +100,9 @@ public:
     // The context's references must outlive this object.
     explicit CProjectFile(const ProjectContext& context);
 
-    // The whole file into a stream. Returns false when the stream failed.
-    bool Write(std::ostream& out);
+    // The whole file into a stream. Returns false when the stream failed or the project holds
+    // a value that the file cannot store (then `problem`, when given, says which).
+    bool Write(std::ostream& out, std::string* problem = nullptr);
     // Writes the project to a temporary file beside `fileName` and renames it over the old
     // one (a device or FIFO is written in place); on success the name becomes the
     // "ProjectsDirectory" setting. A failure leaves an old file unchanged, removes the
@@ -99,13 +111,17 @@ public:
     SaveResult Save(const std::string& fileName, std::string* reason = nullptr);
 
     // Reads the signature first: no "NIMBREL" tag refuses the input and leaves the project
-    // as it was. Otherwise: BeforeClear, every instance removed, the blocks read, the pens
-    // rebuilt, the grid values handed to the world, AfterReplace. A newer version loads what
-    // is understood and says so through the prompts. `name` is used in messages.
-    LoadResult Read(std::istream& in, std::string_view name = {});
+    // as it was. Then the blocks are checked: input cut off inside a block or with a "}" too
+    // many is refused the same way (kDamaged) with a message naming the line and the block.
+    // Otherwise: BeforeClear, every instance removed, the blocks read, the pens rebuilt, the
+    // grid values handed to the world, AfterReplace. A newer version loads what is understood
+    // and says so through the prompts. What could not be used (unknown item types and keys,
+    // refused values) is listed in one message after loading. `name` is used in messages.
+    // The refusal, or every line not used, is added to `diagnostics` when given.
+    LoadResult Read(std::istream& in, std::string_view name = {}, std::vector<LoadDiagnostic>* diagnostics = nullptr);
     // Opens the file and reads it as above; a file that cannot be opened is refused with a
     // message. On a load the name becomes the "ProjectsDirectory" setting.
-    LoadResult Load(const std::string& fileName);
+    LoadResult Load(const std::string& fileName, std::vector<LoadDiagnostic>* diagnostics = nullptr);
 
     // Asks "Clear Project?" (OK, Cancel); on OK clears and builds the default project, with
     // the hooks around it. Returns whether it cleared.

@@ -62,10 +62,12 @@ int CProjectItem::Read(BlockStream& stream)
 {
     std::string key, value;
     int rc;
-    while ((rc = stream.ReadPair(key, value)) == BS_OK) {
+    while ((rc = stream.ReadPair(key, value, FileKeys())) == BS_OK) {
     }
     return rc;
 }
+
+KeyList CProjectItem::FileKeys() const { return {}; }
 
 void CProjectItem::WriteConnections(BlockStream& stream)
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "containers/named_list.h"
+#include "project/block_stream.h"
 
 namespace nimbrel {
 
@@ -57,8 +58,12 @@ public:
     virtual void DisconnectAll();
     // Writes the item's keys at the stream's current depth.
     virtual void Write(BlockStream& stream);
-    // Reads pairs until a non-zero result and returns it.
+    // Reads pairs until a non-zero result and returns it. Keys the item does not know and
+    // values it refuses are reported through the stream's diagnostics and skipped.
     virtual int Read(BlockStream& stream);
+    // The keys Read understands in the item's block (none for the base); a nested block's own
+    // keys are listed by the part that reads it.
+    virtual KeyList FileKeys() const;
     // One "Standard" pair per connection: own number, space, other number.
     virtual void WriteConnections(BlockStream& stream);
 

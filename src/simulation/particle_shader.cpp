@@ -73,14 +73,16 @@ void CCollisionShading::ApplyToParticle(Particle& p)
     if (share > 1.0) return;
     // A collision time a little after the shading's own time (it is kept as a float) would
     // give a share below 0 and channels beyond 255; it shows the collision colour instead.
-    const float a = share > 0.0 ? static_cast<float>(share) : 0.0f;
-    const float b = 1.0f - a;
+    // Only the share is rounded to a float; the blend itself is computed in double, so equal
+    // colours blend back to themselves.
+    const double a = share > 0.0 ? static_cast<double>(static_cast<float>(share)) : 0.0;
+    const double b = 1.0 - a;
     uint32_t out = 0;
     for (int ch = 0; ch < 4; ++ch) {
-        const float own = static_cast<float>(ColourChannel(p.colour, ch));
-        const float hit = static_cast<float>(ColourChannel(p.collisionColour, ch));
-        float v = a * own + b * hit;
-        if (v > 255.0f) v = 255.0f;
+        const double own = static_cast<double>(ColourChannel(p.colour, ch));
+        const double hit = static_cast<double>(ColourChannel(p.collisionColour, ch));
+        double v = a * own + b * hit;
+        if (v > 255.0) v = 255.0;
         out |= static_cast<uint32_t>(v) << (8 * ch);
     }
     p.colour = out;

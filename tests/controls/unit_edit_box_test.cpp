@@ -24,7 +24,20 @@ constexpr ControlTemplate kControls[] = {
 };
 constexpr DialogTemplate kPage{122, "Page", 120, 60, 0, kControls};
 
-enum class Kind { kPlain, kLength, kOrientation, kTime, kPerTime, kVelocity, kAcceleration, kForce, kParticle, kParticleRate, kPercent };
+enum class Kind {
+    kPlain,
+    kLength,
+    kOrientation,
+    kTime,
+    kPerTime,
+    kPerTimeSquared,
+    kVelocity,
+    kAcceleration,
+    kForce,
+    kParticle,
+    kParticleRate,
+    kPercent
+};
 
 std::unique_ptr<CUnitEditBox> Make(Kind kind)
 {
@@ -34,6 +47,7 @@ std::unique_ptr<CUnitEditBox> Make(Kind kind)
     case Kind::kOrientation: return std::make_unique<COrientationEditBox>();
     case Kind::kTime: return std::make_unique<CTimeEditBox>();
     case Kind::kPerTime: return std::make_unique<CPerTimeEditBox>();
+    case Kind::kPerTimeSquared: return std::make_unique<CPerTimeSquaredEditBox>();
     case Kind::kVelocity: return std::make_unique<CVelocityEditBox>();
     case Kind::kAcceleration: return std::make_unique<CAccelerationEditBox>();
     case Kind::kForce: return std::make_unique<CForceEditBox>();
@@ -86,7 +100,19 @@ const Case kCases[] = {
     {"particles per minute", Kind::kParticleRate, 0, "120 p/min", 2, "120 p/min", ""},
     {"particles per year", Kind::kParticleRate, 0, "31536000 p/yr", 1, "3.1536e+07 p/yr", ""},
     {"leading slashes are skipped", Kind::kTime, 0, "2 /min", 120, "2 min", ""},
-    {"a per-time box has no numerator unit", Kind::kPerTime, 3, "30 /min", 3, "3 /s", "Invalid Units"},
+    // Per-time boxes: a unit named alone is the denominator, so the shown text reads back.
+    {"per time: its own text", Kind::kPerTime, 3, "5 /s", 5, "5 /s", ""},
+    {"per time: per minute", Kind::kPerTime, 3, "30 /min", 0.5, "30 /min", ""},
+    {"per time: without the slash", Kind::kPerTime, 3, "2 hr", 2.0 / 3600, "2 /hr", ""},
+    {"per time: the unit alone re-shows the value", Kind::kPerTime, 2, "/min", 2, "120 /min", ""},
+    {"per time: a numerator is refused", Kind::kPerTime, 3, "5 p/s", 3, "3 /s", "Invalid Units"},
+    {"per time: an unknown unit", Kind::kPerTime, 3, "5 /fortnight", 3, "3 /s", "Invalid Units"},
+    {"per time squared: its own text", Kind::kPerTimeSquared, 1, "9.8 /s*s", 9.8, "9.8 /s*s", ""},
+    {"per time squared: in minutes", Kind::kPerTimeSquared, 1, "3600 /min*min", 1, "3600 /min*min", ""},
+    {"per time squared: the unit alone", Kind::kPerTimeSquared, 2, "min*s", 2, "120 /min*s", ""},
+    {"per time squared: needs time*time", Kind::kPerTimeSquared, 1, "5 /s", 1, "1 /s*s",
+     "Invalid Units for time*time"},
+    {"per time squared: a numerator is refused", Kind::kPerTimeSquared, 1, "5 m/s*s", 1, "1 /s*s", "Invalid Units"},
     {"per time squared", Kind::kAcceleration, 1, "9.8 m/s*s", 9.8, "9.8 m/s*s", ""},
     {"acceleration needs time*time", Kind::kAcceleration, 1, "9.8 m/s", 1, "1 m/s*s", "Invalid Units for time*time"},
     {"velocity", Kind::kVelocity, 0, "36 km/hr", 10, "36 km/hr", ""},

@@ -94,7 +94,7 @@ TEST(Collision, PageRegistersDrawsByViewOptionAndCommits)
         EXPECT_EQ(a->BoxDrawable().FirstPen(), c.activeBoxPen);
     }
     DrawList own;
-    EXPECT_EQ(page.RegisterAllDrawables({own, options, true, a->ViewSource()}), 0) << "nothing in its own view";
+    EXPECT_EQ(page.RegisterAllDrawables({own, options, true, a->ViewSource()}), 2) << "drawn in its own view too";
 
     // Sizes stay above 0, the elasticity at or above 0; the position moves box and view.
     page.SizeBox(1).SetValue(0.0);

@@ -83,17 +83,20 @@ TEST(ParticleShader, ColoursLivingParticlesByTheChosenVariable)
 
 TEST(ParticleShader, CollisionShadingFadesFromTheCollisionColour)
 {
+    const uint32_t blue = RGBA(0, 0, 255, 255), red = RGBA(255, 0, 0, 0), three = RGBA(3, 3, 3, 3);
     const struct {
         const char* name;
         double duration, time;
-        uint32_t colour;
+        uint32_t own, hitColour, colour;
     } cases[] = {
-        {"half way", 0.5, 1.25, RGBA(127, 0, 127, 127)},
-        {"at the collision", 0.5, 1.0, RGBA(255, 0, 0, 0)},
-        {"at the end", 0.5, 1.5, RGBA(0, 0, 255, 255)},
-        {"after the end", 0.5, 1.6, RGBA(0, 0, 255, 255)},
-        {"before the collision time", 0.5, 0.99, RGBA(255, 0, 0, 0)},
-        {"duration 0", 0.0, 1.0, RGBA(0, 0, 255, 255)},
+        {"half way", 0.5, 1.25, blue, red, RGBA(127, 0, 127, 127)},
+        {"at the collision", 0.5, 1.0, blue, red, red},
+        {"at the end", 0.5, 1.5, blue, red, blue},
+        {"after the end", 0.5, 1.6, blue, red, blue},
+        {"before the collision time", 0.5, 0.99, blue, red, red},
+        {"duration 0", 0.0, 1.0, blue, red, blue},
+        // Only the share is a float: a blend of equal colours in float arithmetic gave 2 here.
+        {"equal colours at share 0.0010002", 0.5, 1.0 + 0.0010002 * 0.5, three, three, three},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,16 +105,16 @@ TEST(ParticleShader, CollisionShadingFadesFromTheCollisionColour)
         shading.Update(c.time);
         TestGroup g;
         Particle& hit = Bear(g.set, 0, 0.0f);
-        hit.colour = RGBA(0, 0, 255, 255);
+        hit.colour = c.own;
         hit.collisionTime = 1.0f;
-        hit.collisionColour = RGBA(255, 0, 0, 0);
+        hit.collisionColour = c.hitColour;
         Particle& untouched = Bear(g.set, 1, 0.0f);
-        untouched.colour = RGBA(0, 0, 255, 255);
-        untouched.collisionColour = RGBA(255, 0, 0, 0);
+        untouched.colour = blue;
+        untouched.collisionColour = red;
         g.set.RebuildLists();
         shading.ApplyToSet(g.set);
         EXPECT_EQ(hit.colour, c.colour);
-        EXPECT_EQ(untouched.colour, RGBA(0, 0, 255, 255)) << "no collision, no shading";
+        EXPECT_EQ(untouched.colour, blue) << "no collision, no shading";
     }
 }
 

@@ -41,9 +41,13 @@ TEST(Wind, ViewAndSphereFollowTheFieldAndDrawablesDependOnRadius)
     CViewOptions options;
     DrawList list;
     EXPECT_EQ(w.RegisterDrawables(list, options, 0), 2);
+    // The sphere is listed also at radius 0, where it shrinks to the wind's position.
     w.Field().SetBoundingRadius(0.0);
+    w.Field().Update(0.2);
     list.Clear();
-    EXPECT_EQ(w.RegisterDrawables(list, options, kDrawActive), 1);
+    EXPECT_EQ(w.RegisterDrawables(list, options, kDrawActive), 2);
+    EXPECT_NE(list.FindByObject(&w.Sphere()), nullptr);
+    EXPECT_EQ(w.SphereMatrix().m[0][0], 0.0);
 }
 
 TEST(Wind, KeysRoundTripAndOlderFilesLoadTheDefaults)
@@ -118,7 +122,8 @@ TEST(Wind, PageListsTheViewClampsRangesAndSkipsTheWindSeenFromItself)
     DrawList list;
     EXPECT_EQ(page.RegisterAllDrawables({list, options, true, nullptr}), 2);
     list.Clear();
-    EXPECT_EQ(page.RegisterAllDrawables({list, options, true, w->ViewSource()}), 0);
+    // Seen through its own view the wind is drawn all the same (only fountains hide there).
+    EXPECT_EQ(page.RegisterAllDrawables({list, options, true, w->ViewSource()}), 2);
 
     EXPECT_TRUE(page.RemoveInstance("Wind"));
     EXPECT_EQ(CameraSourceList().Count(), sources);

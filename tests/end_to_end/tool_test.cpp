@@ -130,6 +130,7 @@ protected:
             const int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(127);
             if (!start.folder.empty() && chdir(start.folder.c_str()) != 0) _exit(127);
+            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
             execv(argv[0], argv.data());
             _exit(127);
         }
@@ -183,6 +184,7 @@ protected:
 
     fs::path root;
     fs::path out;
+    std::vector<std::pair<std::string, std::string>> env;  // set in the tool's environment
 };
 
 }  // namespace
@@ -542,6 +544,75 @@ TEST_F(ToolTest, NewWritesTheDefaultProjectThatBakes)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write /dev/full: No space left on device"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST_F(ToolTest, ProjectFaultsAreToldByFileAndLine)
+{
+    const std::string head = "NIMBREL 1\nProjectOptions\n{\n\tStopFrame 2\n}\nDataBook\n{\n"  // lines 1-7
+                             "\tAddInstance \"Particle Group\" 1 \"G\"\n\t{\n\t\tNumParticles 10\n\t}\n"  // 8-11
+                             "\tAddInstance \"Fountain Emitter\" 2 \"FE1\"\n\t{\n";                    // 12-13
+    // Damaged blocks: refused, nothing written.
+    const struct {
+        const char* file;
+        std::string text;
+        std::string message;
+    } damaged[] = {
+        {"cut.prj", head + "\t\tBirthRate 5\n", ":14: the file ends inside Fountain Emitter \"FE1\" (opened at line 13), "
+                                                  "inside DataBook (opened at line 7)"},
+        {"extra.prj", head + "\t}\n}\n}\n", ":16: \"}\" closes no block"},
+    };
+    for (const auto& d : damaged) {
+        const fs::path project = root / d.file;
+        std::ofstream(project) << d.text;
+        const ToolRun r = Tool({"bake", project.string(), "--out", out.string()});
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find("nimbrel: error: " + project.string() + d.message), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+
+    // Lines the load cannot use: one warning each, and the bake goes on.
+    const fs::path project = root / "typos.prj";
+    std::ofstream(project) << head << "\t\tBirtRate 5\n\t\tBirthRate 100\n\t}\n"  // 14-16
+                           << "\tAddInstance \"Gravityy\" 3 \"G\"\n\t{\n\t}\n"     // 17-19
+                           << "\tConnections\n\t{\n\t\tStandard 1 2\n\t\tStandard 2 1\n\t}\n}\n";
+    const ToolRun r = Tool({"bake", project.string(), "--out", out.string(), "--quiet"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, project.string() + ":14: unknown key \"BirtRate\" in Fountain Emitter \"FE1\" ignored\n" +
+                         project.string() + ":17: unknown item type \"Gravityy\" skipped\n");
+    EXPECT_EQ(CheckMotionFile(out / "G.nbm", 10, {"POSN", "FLAG", "COLR"}), 2u);
+}
+
+TEST_F(ToolTest, WithoutSettingsTheUsersFoldersAreNeitherReadNorWritten)
+{
+    // The user's settings remember an output folder elsewhere; the bake follows --content alone.
+    const fs::path config = root / "config", home = root / "home";
+    const fs::path settings = config / "Orrimax" / "Nimbrel" / "settings";
+    fs::create_directories(settings.parent_path());
+    fs::create_directories(home);
+    const std::string remembered = "# Orrimax Nimbrel settings\nEffectsDirectory=" + (root / "elsewhere").string() +
+                                   "/\nProjectsDirectory=/p/old.prj\n";
+    std::ofstream(settings) << remembered;
+    env = {{"XDG_CONFIG_HOME", config.string()}, {"HOME", home.string()}};
+
+    const fs::path project = root / "p.prj";
+    ToolRun r = Tool({"new", project.string(), "--content", root.string()}, false);
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Tool({"bake", project.string(), "--stop", "2", "--content", root.string()}, false);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(root / "OBJECTS" / "NBGROUP.nbm"));
+    EXPECT_FALSE(fs::exists(root / "elsewhere"));
+    r = Tool({"render", project.string(), "--frame", "1", "-o", (root / "p.png").string(), "--content", root.string()},
+             false);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    EXPECT_EQ(ReadAll(settings), remembered);
+    EXPECT_TRUE(fs::is_empty(home));
+    // With --settings the folder given is used.
+    r = Tool({"bake", project.string(), "--stop", "2", "--content", root.string(), "--settings", (root / "mine").string()},
+             false);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(root / "mine" / "settings"));
+    EXPECT_EQ(ReadAll(settings), remembered);
 }
 
 TEST_F(ToolTest, HelpAndVersion)

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace nimbrel {
@@ -93,6 +95,76 @@ TEST_F(SettingsStoreTest, ReplacedFileIsSeenOnReload)
     EXPECT_EQ(b.Get("ProjectsDirectory"), "");
     EXPECT_TRUE(b.Reload());
     EXPECT_EQ(b.Get("ProjectsDirectory"), "/p/one.prj");
+}
+
+
+// Sets (or with null unsets) an environment variable for the scope, then restores it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(SettingsStoreTest, TheUsersFolderFollowsTheConfigurationVariables)
+{
+    const std::string config = (dir / "config").string(), home = (dir / "home").string();
+    const struct {
+        const char* what;
+        const char* xdg;
+        const char* home;
+        fs::path folder;
+    } cases[] = {
+        {"XDG_CONFIG_HOME first", config.c_str(), home.c_str(), dir / "config" / "Orrimax" / "Nimbrel"},
+        {"else HOME/.config", nullptr, home.c_str(), dir / "home" / ".config" / "Orrimax" / "Nimbrel"},
+        {"an empty XDG_CONFIG_HOME is unset", "", home.c_str(), dir / "home" / ".config" / "Orrimax" / "Nimbrel"},
+        {"a relative XDG_CONFIG_HOME is ignored", "rel/config", home.c_str(),
+         dir / "home" / ".config" / "Orrimax" / "Nimbrel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
+        ScopedEnv h("HOME", c.home);
+        EXPECT_EQ(SettingsStore::DefaultFolder(), c.folder);
+    }
+    // Without HOME the home directory comes from the user database.
+    ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv h("HOME", nullptr);
+    const fs::path folder = SettingsStore::DefaultFolder();
+    EXPECT_TRUE(folder.empty() || folder.filename() == "Nimbrel") << folder;
+}
+
+TEST_F(SettingsStoreTest, AStoreWithoutAFolderStaysInMemory)
+{
+    // Run in an empty folder: a store that fell back on a relative "settings" file would show.
+    fs::create_directories(dir);
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    {
+        SettingsStore s{fs::path()};
+        EXPECT_TRUE(s.InMemory());
+        EXPECT_TRUE(s.Set("ProjectsDirectory", "/p/one.prj"));
+        EXPECT_TRUE(s.Reload());
+        EXPECT_EQ(s.Get("ProjectsDirectory"), "/p/one.prj");
+    }
+    fs::current_path(previous);
+    EXPECT_TRUE(fs::is_empty(dir));
 }
 
 }  // namespace

@@ -256,13 +256,19 @@ TEST(BlockStreamTest, EmptyAndTruncatedInputEndWithoutLooping)
     EXPECT_EQ(t.ReadPair(key, value), BS_END_OF_FILE);
 }
 
-TEST(BlockStreamTest, OverlongFieldsAreCutAndTheNextLineKept)
+TEST(BlockStreamTest, LongFieldsAreReadWholeAndOverlongOnesCutAndReported)
 {
-    const std::string longValue(10000, 'v');
-    const std::string longKey(300, 'k');
-    std::istringstream in("Long " + longValue + "\r\nNext 1\r\n" + longKey + " x\nLast   " + std::string(300, ' ') + "y  \n");
+    const std::string path(4000, 'p');
+    const std::string longValue(BlockStream::kMaxField + 10, 'v');
+    const std::string longKey(BlockStream::kMaxField + 1, 'k');
+    std::istringstream in("Path " + path + "\r\nLong " + longValue + "\r\nNext 1\r\n" + longKey + " x\nLast   " +
+                          std::string(300, ' ') + "y  \n");
     BlockStream bs(in);
+    std::vector<LoadDiagnostic> diagnostics;
+    bs.SetDiagnostics(&diagnostics);
     std::string key, value;
+    ASSERT_EQ(bs.ReadPair(key, value), BS_OK);
+    EXPECT_EQ(value, path);
     ASSERT_EQ(bs.ReadPair(key, value), BS_OK);
     EXPECT_EQ(key, "Long");
     EXPECT_EQ(value, std::string(BlockStream::kMaxField, 'v'));
@@ -273,6 +279,89 @@ TEST(BlockStreamTest, OverlongFieldsAreCutAndTheNextLineKept)
     EXPECT_EQ(value, "x");
     ASSERT_EQ(bs.ReadPair(key, value), BS_OK);
     EXPECT_EQ(value, "y");  // leading spaces do not count against the limit
+    ASSERT_EQ(diagnostics.size(), 2u);
+    EXPECT_EQ(diagnostics[0].line, 2u);
+    EXPECT_EQ(diagnostics[1].line, 4u);
+    EXPECT_EQ(diagnostics[0].text, "line longer than 65535 characters: the rest was dropped");
+}
+
+TEST(BlockStreamTest, TheWriterNotesWhatItsReaderCouldNotReadBack)
+{
+    struct Case {
+        const char* what;
+        std::string key, value;
+        bool quoted;
+        std::string problem;  // empty: stored
+    };
+    const Case cases[] = {
+        {"a long path", "DataPath", std::string(4000, 'p'), true, ""},
+        {"quotes inside", "DataPath", "a\"b", true, ""},
+        {"a line break", "DataPath", "a\nb", true,
+         "the value of DataPath holds a line break, which a project file cannot store"},
+        {"a leading quote", "DataPath", "\"a", true,
+         "the value of DataPath begins or ends with a double quote, which a project file cannot store"},
+        {"too long", "Name", std::string(BlockStream::kMaxField + 1, 'n'), false,
+         "the value of Name is 65536 characters long; a project file holds at most 65535"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ostringstream out;
+        BlockStream writer(out);
+        if (c.quoted)
+            writer.WriteQuoted(c.key, c.value);
+        else
+            writer.WritePair(c.key, c.value);
+        EXPECT_EQ(writer.StoreProblem(), c.problem);
+        // Whatever was noted, the structure stays one line.
+        std::istringstream in(out.str());
+        BlockStream reader(in);
+        std::string key, value;
+        ASSERT_EQ(reader.ReadPair(key, value), BS_OK);
+        EXPECT_EQ(reader.ReadPair(key, value), BS_END_OF_FILE);
+        if (c.problem.empty()) {
+            std::istringstream again(out.str());
+            BlockStream back(again);
+            back.ReadPair(key, value);
+            if (c.quoted) Unquote(value);
+            EXPECT_EQ(value, c.value);
+        }
+    }
+}
+
+TEST(BlockStreamTest, StructureCheckNamesTheLineAndTheBlock)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        int result;
+        unsigned line;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"balanced", "A \n{\n\tB \n\t{\n\t}\n}\n", BS_OK, 0, ""},
+        {"cut inside two blocks", "A \n{\n\tB 1\n\t{\n\tC 2\n", BS_END_OF_FILE, 5,
+         "the file ends inside B (opened at line 4), inside A (opened at line 2)"},
+        {"a \"}\" too many", "A \n{\n}\n\n}\n", BS_UNBALANCED, 5,
+         "\"}\" closes no block; the last one, A (opened at line 2), was closed at line 3"},
+        {"a \"}\" first", "}\n", BS_UNBALANCED, 1, "\"}\" closes no block"},
+        {"a block without a name", "{\n{\n}\n", BS_END_OF_FILE, 3, "the file ends inside an unnamed block (opened at line 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream in(c.text);
+        BlockStream bs(in);
+        LoadDiagnostic problem;
+        EXPECT_EQ(bs.CheckStructure(problem), c.result);
+        EXPECT_EQ(problem.line, c.line);
+        EXPECT_EQ(problem.text, c.problem);
+    }
+    // The caller names the blocks by the pairs that introduce them.
+    std::istringstream in("AddInstance \"Gravity\" 3 \"G\"\n{\n");
+    BlockStream bs(in);
+    LoadDiagnostic problem;
+    bs.CheckStructure(problem, [](const std::string& key, const std::string& value) { return key + "=" + value; });
+    EXPECT_EQ(problem.text, "the file ends inside AddInstance=\"Gravity\" 3 \"G\" (opened at line 2)");
+    EXPECT_EQ(FormatDiagnostic("p.prj", problem), "p.prj:2: " + problem.text);
 }
 
 TEST(BlockStreamTest, OddBytesInsideLines)

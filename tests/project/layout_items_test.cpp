@@ -80,6 +80,28 @@ TEST_F(LayoutItemsTest, ParentFormIsWrittenOnlyForListedItemsAndReadBack)
         {"", nullptr},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadLayoutItemRef(c.value), c.expected) << c.value;
+
+    // A loader's key: a value naming no item of the scene is reported.
+    std::vector<LoadDiagnostic> diagnostics;
+    reader.SetDiagnostics(&diagnostics);
+    EXPECT_EQ(ReadLayoutItemRef(reader, kParentLWItemKey, "0 \"Gone\""), nullptr);
+    ASSERT_EQ(diagnostics.size(), 1u);
+    EXPECT_EQ(diagnostics[0].text, "value \"0 \"Gone\"\" of ParentLWItem refused (expected the type and the quoted name "
+                                   "of an item of the host's scene)");
+}
+
+TEST_F(LayoutItemsTest, ANameWithAQuoteAtItsEndCannotBeStored)
+{
+    const HostItemID odd = host.AddItem(NB_ITEM_OBJECT, "Odd\"");
+    FillLayoutItemList();
+    std::ostringstream out;
+    BlockStream bs(out);
+    WriteLayoutItemRef(bs, kParentLWItemKey, ball);
+    EXPECT_EQ(bs.StoreProblem(), "");
+    WriteLayoutItemRef(bs, kParentLWItemKey, odd);
+    EXPECT_EQ(bs.StoreProblem(),
+              "the host item \"Odd\"\" named by ParentLWItem begins or ends with a double quote, which a project file "
+              "cannot store");
 }
 
 }  // namespace

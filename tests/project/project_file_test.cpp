@@ -6,8 +6,15 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include <functional>
+
+#include "editor/fountain_emitter_item.h"
+#include "editor/particle_group_item.h"
 #include "platform/ui/ui_types.h"
+#include "platform/layout/scene_reader.h"
+#include "platform/layout/stand_in_host.h"
 #include "project/block_stream.h"
+#include "project/layout_items.h"
 #include "project/program_lists.h"
 #include "project/project_model_fixture.h"
 #include "simulation/simulation_actor.h"
@@ -394,22 +401,45 @@ TEST(ProjectFile, FileDialogsStartAtTheLastProject)
     EXPECT_TRUE(m.hooks.calls.empty());
 }
 
-TEST(ProjectFile, ASavedProjectCutAtEveryLineLoadsWhatItHolds)
+TEST(ProjectFile, ASavedProjectCutAtEveryLineIsRefusedUnlessItsBlocksAreClosed)
 {
     ProjectModel m;
     BuildRichProject(m);
     const std::vector<std::string> lines = Lines(m.SaveText());
     std::string prefix;
+    int depth = 0;
     for (size_t k = 0; k <= lines.size(); ++k) {
-        const LoadResult r = m.LoadText(prefix);
+        // Each cut is loaded over the whole project, which a refusal must leave alone.
+        ProjectModel fresh;
+        BuildRichProject(fresh);
+        std::vector<LoadDiagnostic> diagnostics;
+        std::istringstream in(prefix);
+        const LoadResult r = fresh.file.Read(in, "p.prj", &diagnostics);
         if (k == 0) {
             EXPECT_EQ(r, LoadResult::kNotAProject);
-        } else {
+        } else if (depth == 0) {
             EXPECT_EQ(r, LoadResult::kLoaded) << k;
-            EXPECT_EQ(m.table.InstanceCount(), CountOf(prefix, "AddInstance")) << k;
+            EXPECT_EQ(fresh.table.InstanceCount(), CountOf(prefix, "AddInstance")) << k;
+            EXPECT_TRUE(diagnostics.empty()) << k;
+        } else {
+            EXPECT_EQ(r, LoadResult::kDamaged) << k;
+            EXPECT_EQ(fresh.table.InstanceCount(), 7u) << k;
+            EXPECT_TRUE(fresh.hooks.calls.empty()) << k;
+            ASSERT_EQ(diagnostics.size(), 1u) << k;
+            EXPECT_EQ(diagnostics[0].line, k) << k;  // the last line there is
+            EXPECT_EQ(diagnostics[0].text.rfind("the file ends inside ", 0), 0u) << diagnostics[0].text;
+            ASSERT_EQ(fresh.prompts.Records().size(), 1u);
+            EXPECT_EQ(fresh.prompts.Records()[0].text.rfind("p.prj:" + std::to_string(k) + ": the file ends inside ", 0),
+                      0u)
+                << fresh.prompts.Records()[0].text;
         }
-        if (k < lines.size()) prefix += lines[k] + "\r\n";
+        if (k < lines.size()) {
+            prefix += lines[k] + "\r\n";
+            if (lines[k].find_first_not_of('\t') == lines[k].find('{')) ++depth;
+            if (lines[k].find_first_not_of('\t') == lines[k].find('}')) --depth;
+        }
     }
+    ASSERT_EQ(m.LoadText(prefix), LoadResult::kLoaded);
     EXPECT_EQ(m.table.InstanceCount(), 7u);
     EXPECT_EQ(m.ConnectionNames().size(), 10u);
 }
@@ -443,9 +473,6 @@ TEST(ProjectFile, DamagedInputLoadsWhatCameBeforeTheDamage)
          false},  // the path block opened on a line that was no "{" takes the instance's "}"
         {"\tAddInstance \"Gravity\" 2 \"" + longName + "\"\r\n\t{\r\n\t}\r\n", true},
         {"\tAddInstance\r\n\tAddInstance \"Gravity\"\r\n\tStrange\r\n\t{\r\n\t}\r\n", true},
-        {"\t}\r\n", false},                         // ends the DataBook early
-        {"}\r\n}\r\n", false},                      // and a stray one at the top
-        {"\t{\r\n", false},                         // a block that never closes swallows the rest
     };
     // The largest count asks for more memory than the machine has; the group is left empty.
     cases.push_back({"\tAddInstance \"Particle Group\" 2 \"H\"\r\n\t{\r\n\t\tNumParticles 4294967295\r\n\t}\r\n", true});
@@ -498,4 +525,234 @@ TEST(ProjectOptions, BrowseTakesTheChosenFolderAndRemembersIt)
     m.prompts.ChooseFiles({m.Path("elsewhere/(none)").string()});
     ASSERT_TRUE(BrowseContentDirectory(m.directories, m.prompts));
     EXPECT_EQ(m.store.Get("ContentDirectory"), m.Path("elsewhere/").string());
+}
+
+TEST(ProjectFile, DamagedBlocksAreRefusedNamingTheFileTheLineAndTheBlock)
+{
+    // The DataBook of a group and a fountain, each case damaged at its end.
+    const std::string head =
+        "NIMBREL 1\r\n"                                            // 1
+        "DataBook \r\n"                                            // 2
+        "{\r\n"                                                    // 3
+        "\tAddInstance \"Particle Group\" 1 \"G\"\r\n"             // 4
+        "\t{\r\n"                                                  // 5
+        "\t\tNumParticles 10\r\n"                                  // 6
+        "\t}\r\n"                                                  // 7
+        "\tAddInstance \"Fountain Emitter\" 2 \"FE1\"\r\n"         // 8
+        "\t{\r\n"                                                  // 9
+        "\t\tBirthRate 5\r\n";                                     // 10
+    struct Case {
+        const char* what;
+        std::string tail;
+        std::string message;  // after "FILE:"
+    };
+    const Case cases[] = {
+        {"cut inside an instance", "",
+         "10: the file ends inside Fountain Emitter \"FE1\" (opened at line 9), inside DataBook (opened at line 3)"},
+        {"cut inside a nested block", "\t\tParticleObject \r\n\t\t{\r\n\t\t\tType 0",
+         "13: the file ends inside ParticleObject (opened at line 12), inside Fountain Emitter \"FE1\" (opened at line 9), "
+         "inside DataBook (opened at line 3)"},
+        {"a \"}\" too many", "\t}\r\n}\r\n}\r\n",
+         "13: \"}\" closes no block; the last one, DataBook (opened at line 3), was closed at line 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectModel m;
+        m.table.BuildDefaultProject();
+        m.viewing.SetGridSize(9);
+        const auto names = m.InstanceNames();
+        const auto path = m.Path("damaged.prj");
+        WriteText(path, head + c.tail);
+
+        std::vector<LoadDiagnostic> diagnostics;
+        EXPECT_EQ(m.file.Load(path.string(), &diagnostics), LoadResult::kDamaged);
+        ASSERT_EQ(diagnostics.size(), 1u);
+        EXPECT_EQ(FormatDiagnostic(path.string(), diagnostics[0]), path.string() + ":" + c.message);
+        // "Load Project..." says the same and keeps the current project.
+        m.prompts.ChooseFiles({path.string()});
+        EXPECT_FALSE(m.file.LoadWithDialog());
+        EXPECT_EQ(m.prompts.Records().back().text,
+                  path.string() + ":" + c.message + ".\n\nThe project was not loaded; the current project is kept.");
+        EXPECT_EQ(m.InstanceNames(), names);
+        EXPECT_EQ(m.viewing.GridSize(), 9);
+        EXPECT_TRUE(m.hooks.calls.empty());
+        EXPECT_FALSE(m.store.Get("ProjectsDirectory").find("damaged") != std::string::npos);
+    }
+}
+
+TEST(ProjectFile, LinesNotUsedAreReportedWithTheirLineAndTheValuesKept)
+{
+    const std::string text =
+        "NIMBREL 1\r\n"                                                      // 1
+        "ViewOptions \r\n{\r\n"                                              // 2, 3
+        "\tGridSize 7\r\n"                                                   // 4
+        "\tGridSpacin 2\r\n"                                                 // 5
+        "\tColorNormal (1 2 300)\r\n"                                        // 6
+        "}\r\n"                                                              // 7
+        "DataBook \r\n{\r\n"                                                 // 8, 9
+        "\tAddInstance \"Gravityy\" 1 \"G\"\r\n\t{\r\n\t\tStrength 2\r\n\t}\r\n"  // 10-13
+        "\tAddInstance \"Particle Group\" 2 \"PG\"\r\n\t{\r\n"              // 14, 15
+        "\t\tNumParticles 4294967296\r\n"                                    // 16
+        "\t\tNumParticles -5\r\n"                                            // 17
+        "\t\tNumParticles 1e20\r\n"                                          // 18
+        "\t\tParticleObject \r\n\t\t{\r\n\t\t\tTipe 2\r\n\t\t}\r\n"          // 19-22
+        "\t}\r\n"                                                            // 23
+        "\tAddInstance \"Fountain Emitter\" 3 \"FE1\"\r\n\t{\r\n"           // 24, 25
+        "\t\tBirtRate 5\r\n"                                                 // 26
+        "\t\tFutureBlock \r\n\t\t{\r\n\t\t\tBirthRate 9\r\n\t\t}\r\n"        // 27-30
+        "\t\tBirthRate 12\r\n"                                               // 31
+        "\t\tBirthSpeed 1\r\n"                                               // 32
+        "\t}\r\n"                                                            // 33
+        "\tConnections \r\n\t{\r\n"                                          // 34, 35
+        "\t\tStandard 3 2\r\n\t\tStandard 2 3\r\n"                          // 36, 37
+        "\t\tStandard 3 9\r\n"                                               // 38
+        "\t\tLink 2 3\r\n"                                                   // 39
+        "\t}\r\n"                                                            // 40
+        "}\r\n";                                                             // 41
+    const std::vector<std::string> expected = {
+        "p.prj:5: unknown key \"GridSpacin\" in ViewOptions ignored",
+        "p.prj:6: value \"(1 2 300)\" of ColorNormal in ViewOptions refused (expected three numbers from 0 to 255 in "
+        "parentheses)",
+        "p.prj:10: unknown item type \"Gravityy\" skipped",
+        "p.prj:16: value \"4294967296\" of NumParticles in Particle Group \"PG\" refused (expected a whole number from 0 "
+        "to 4294967295)",
+        "p.prj:17: value \"-5\" of NumParticles in Particle Group \"PG\" refused (expected a whole number from 0 to "
+        "4294967295)",
+        "p.prj:18: value \"1e20\" of NumParticles in Particle Group \"PG\" refused (expected a whole number from 0 to "
+        "4294967295)",
+        "p.prj:21: unknown key \"Tipe\" in the ParticleObject block of Particle Group \"PG\" ignored",
+        "p.prj:26: unknown key \"BirtRate\" in Fountain Emitter \"FE1\" ignored",
+        "p.prj:27: unknown key \"FutureBlock\" in Fountain Emitter \"FE1\" ignored",
+        "p.prj:32: value \"1\" of BirthSpeed in Fountain Emitter \"FE1\" refused (expected two numbers)",
+        "p.prj:38: connection \"3 9\" names no item read from this file: ignored",
+        "p.prj:39: unknown key \"Link\" in Connections ignored",
+    };
+    ProjectModel m;
+    const auto path = m.Path("p.prj");
+    WriteText(path, text);
+    std::vector<LoadDiagnostic> diagnostics;
+    ASSERT_EQ(m.file.Load(path.string(), &diagnostics), LoadResult::kLoaded);
+    std::vector<std::string> shown;
+    for (const LoadDiagnostic& d : diagnostics) shown.push_back(FormatDiagnostic("p.prj", d));
+    EXPECT_EQ(shown, expected);
+
+    // What was read is kept; the refused values leave the defaults.
+    EXPECT_EQ(m.viewing.GridSize(), 7);
+    EXPECT_EQ(m.InstanceNames(), (std::vector<std::string>{"Particle Group/PG", "Fountain Emitter/FE1"}));
+    auto* group = static_cast<CParticleGroup*>(m.Page("Particle Group").FindInstance("PG"));
+    EXPECT_EQ(group->GroupParticleSet()->Capacity(), 1000u);
+    auto* fountain = static_cast<CFountainEmitterItem*>(m.Page("Fountain Emitter").FindInstance("FE1"));
+    EXPECT_EQ(fountain->Emitter().Parameters().birthRate, 12.0);
+    EXPECT_TRUE(fountain->IsConnected(*group));
+
+    // The editor shows them in one message after loading.
+    ASSERT_EQ(m.prompts.Records().size(), 1u);
+    const std::string& message = m.prompts.Records()[0].text;
+    EXPECT_EQ(message.rfind("\"" + path.string() + "\" was loaded, but some of its lines were not used:\nline 5: ", 0), 0u)
+        << message;
+    EXPECT_EQ(CountOf(message, "\nline "), expected.size());
+}
+
+TEST(ProjectFile, ExamplesAndSavedProjectsLoadWithNothingLeftUnused)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(NIMBREL_SOURCE_DIR) + "/examples"))
+        if (entry.path().extension() == ".prj") files.push_back(entry.path().string());
+    ASSERT_FALSE(files.empty());
+    ProjectModel saved;
+    BuildRichProject(saved);
+    for (const char* type : {"Collision Detection", "Particle Group"}) {
+        std::string name = type;
+        saved.Page(type).CreateInstance(name);
+    }
+    files.push_back(saved.Path("rich.prj").string());
+    ASSERT_EQ(saved.file.Save(files.back()), SaveResult::kSaved);
+    for (const std::string& file : files) {
+        // An example made for a scene of its own (the same name, ".lws") is loaded against it.
+        CStandInHost host;
+        const std::filesystem::path scene = std::filesystem::path(file).replace_extension(".lws");
+        if (std::filesystem::exists(scene)) {
+            SceneDescription description;
+            std::string error;
+            ASSERT_TRUE(ReadSceneFile(scene.string(), description, error)) << error;
+            FillStandInHost(description, host);
+            host.Install();
+            FillLayoutItemList();
+        }
+        ProjectModel m;
+        std::vector<LoadDiagnostic> diagnostics;
+        EXPECT_TRUE(Loaded(m.file.Load(file, &diagnostics))) << file;
+        EmptyLayoutItemList();
+        for (const LoadDiagnostic& d : diagnostics) ADD_FAILURE() << FormatDiagnostic(file, d);
+        EXPECT_TRUE(m.prompts.Records().empty()) << file;
+    }
+}
+
+TEST(ProjectFile, LongValuesRoundTripAndWhatCannotBeStoredIsRefused)
+{
+    ProjectModel m;
+    m.table.BuildDefaultProject();
+    // Paths outside the content folder are stored whole.
+    const std::string longDir = "/elsewhere/" + std::string(4000, 'd') + "/";
+    const std::string shortDir = "/elsewhere/" + std::string(302 - 12, 'o') + "/";
+    const std::string source = "/objects/" + std::string(3000, 's') + ".lwo";
+    const std::string longName = std::string(3000, 'n') + " with spaces ";
+    auto* group = static_cast<CParticleGroup*>(m.Page("Particle Group").ActiveInstance());
+    group->ObjectSettings().polygonSourceFile = source;
+    group->ObjectSettings().subObjectFiles = {source + "2", "/x/a \"quoted\" name.lwo"};
+    m.Page("Particle Group").RenameInstance(*group, longName);
+    for (const std::string& dir : {shortDir, longDir}) {
+        SCOPED_TRACE(dir.size());
+        m.options.outputDirectory = dir;
+        const auto path = m.Path("long.prj");
+        ASSERT_EQ(m.file.Save(path.string()), SaveResult::kSaved);
+        ProjectModel back;
+        std::vector<LoadDiagnostic> diagnostics;
+        ASSERT_EQ(back.file.Load(path.string(), &diagnostics), LoadResult::kLoaded);
+        EXPECT_TRUE(diagnostics.empty());
+        EXPECT_EQ(back.options.outputDirectory, dir);
+        auto* loaded = static_cast<CParticleGroup*>(back.Page("Particle Group").Instances().FirstObject());
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->Name(), longName);
+        EXPECT_EQ(loaded->ObjectSettings().polygonSourceFile, source);
+        EXPECT_EQ(loaded->ObjectSettings().subObjectFiles, group->ObjectSettings().subObjectFiles);
+        EXPECT_EQ(back.ConnectionNames().size(), m.ConnectionNames().size());
+    }
+
+    // What a project file cannot hold is refused with a message, and the old file is kept.
+    const auto path = m.Path("kept.prj");
+    ASSERT_EQ(m.file.Save(path.string()), SaveResult::kSaved);
+    const std::string old = ReadText(path);
+    struct Case {
+        const char* what;
+        std::function<void()> spoil, mend;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a quote in a name", [&] { m.Page("Particle Group").RenameInstance(*group, "G\"1"); },
+         [&] { m.Page("Particle Group").RenameInstance(*group, "G1"); },
+         "the name of Particle Group \"G\"1\" holds a double quote, which a project file cannot store"},
+        {"a line break in a path", [&] { m.options.outputDirectory = "/out\n/"; },
+         [&] { m.options.outputDirectory = "/out/"; },
+         "the value of DataPath holds a line break, which a project file cannot store"},
+        {"a path ending in a quote", [&] { group->ObjectSettings().polygonSourceFile = "/x\""; },
+         [&] { group->ObjectSettings().polygonSourceFile.clear(); },
+         "the value of PolygonSourceFile in Particle Group \"G1\" begins or ends with a double quote, which a project "
+         "file cannot store"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.mend();
+        c.spoil();
+        m.prompts.ClearRecords();
+        EXPECT_EQ(m.file.Save(path.string()), SaveResult::kCannotStore);
+        ASSERT_EQ(m.prompts.Records().size(), 1u);
+        EXPECT_EQ(m.prompts.Records()[0].text, "The project cannot be saved to \"" + path.string() + "\": " + c.message + ".");
+        EXPECT_EQ(ReadText(path), old);
+        c.mend();
+    }
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m.temp.path))
+        if (entry.is_regular_file()) ++files;
+    EXPECT_EQ(files, 2u);  // long.prj and kept.prj; no temporary file is left
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -63,9 +64,17 @@ SettingsStore::SettingsStore(std::filesystem::path folder) : folder_(std::move(f
 
 std::filesystem::path SettingsStore::DefaultFolder()
 {
-    const struct passwd* pw = ::getpwuid(::getuid());
-    if (!pw || !pw->pw_dir || !*pw->pw_dir) return {};
-    return std::filesystem::path(pw->pw_dir) / ".config" / kCompany / kApplication;
+    // A relative XDG_CONFIG_HOME is invalid by the convention and ignored.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') return std::filesystem::path(config) / kCompany / kApplication;
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h) {
+        home = h;
+    } else if (const struct passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) {
+        home = pw->pw_dir;
+    }
+    if (home.empty()) return {};
+    return std::filesystem::path(home) / ".config" / kCompany / kApplication;
 }
 
 std::string SettingsStore::Get(std::string_view name) const
@@ -145,6 +154,7 @@ std::string SettingsStore::Unescape(std::string_view text)
 
 bool SettingsStore::Reload()
 {
+    if (InMemory()) return true;
     values_.clear();
     const std::filesystem::path file = FilePath();
     std::error_code ec;
@@ -173,6 +183,10 @@ bool SettingsStore::Reload()
 // old file, so a reader sees either the old values or the new ones, never a partial file.
 bool SettingsStore::Save()
 {
+    if (InMemory()) {
+        lastError_.clear();
+        return true;
+    }
     std::ostringstream text;
     text << "# " << kCompany << ' ' << kApplication << " settings\n";
     for (const auto& [name, value] : values_) text << Escape(name) << '=' << Escape(value) << '\n';

@@ -1,7 +1,8 @@
 // SettingsStore: the module's per-user string values (company "Orrimax", application
-// "Nimbrel"), kept in a small text file "settings" in a folder chosen by the caller. Every
-// write replaces the file atomically; a folder that cannot be written is reported through the
-// return value and the values stay available in memory.
+// "Nimbrel"), kept in a small text file "settings" in a folder chosen by the caller, or only in
+// memory when no folder is given. Every write replaces the file atomically; a folder that
+// cannot be written is reported through the return value and the values stay available in
+// memory.
 #pragma once
 
 #include <filesystem>
@@ -17,12 +18,17 @@ public:
     static constexpr const char* kApplication = "Nimbrel";
     static constexpr const char* kFileName = "settings";
 
-    // Loads the values found in `folder` (none when the file does not exist yet).
+    // Loads the values found in `folder` (none when the file does not exist yet). An empty
+    // folder makes a store that lives in memory only: it reads and writes no file.
     explicit SettingsStore(std::filesystem::path folder);
 
-    // The user's configuration folder for the module: ~/.config/Orrimax/Nimbrel, with the home
-    // directory taken from the user database. Empty when it cannot be determined.
+    // The user's configuration folder for the module: $XDG_CONFIG_HOME/Orrimax/Nimbrel when
+    // that variable holds an absolute path, else $HOME/.config/Orrimax/Nimbrel (the home
+    // directory from the user database when HOME is unset or empty). Empty when neither can be
+    // determined.
     static std::filesystem::path DefaultFolder();
+
+    bool InMemory() const { return folder_.empty(); }
 
     // The value, or empty text when it was never set.
     std::string Get(std::string_view name) const;
@@ -33,7 +39,8 @@ public:
     bool Set(std::string_view name, std::string_view value);
 
     // Reads the file again, replacing the values in memory. Returns false when an existing
-    // file could not be read; a missing file is no error and gives no values.
+    // file could not be read; a missing file is no error and gives no values. A store in memory
+    // keeps its values.
     bool Reload();
 
     const std::filesystem::path& Folder() const { return folder_; }
