@@ -81,6 +81,8 @@ public:
     virtual void OnEscapeKey();
 
     bool IsDialog() const override { return true; }
+    // The light grey face of the module's dialogs.
+    void OnPaint(CDeviceContext& dc) override;
 
 protected:
     // After the controls exist. Returning true lets the framework give the focus to the first
