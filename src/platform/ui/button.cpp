@@ -50,7 +50,7 @@ void CButton::PaintPushButton(CDeviceContext& dc, bool down)
     if (down) classic::DrawPushed(dc, r);
     else classic::DrawRaised(dc, r);
     const Rect content = down ? r.Deflate(2, 2).Offset(1, 1) : r.Deflate(2, 2);
-    const bool enabled = IsEnabledInTree();
+    const bool enabled = IsWindowEnabled();  // a disabled owner does not grey its controls
     if (const CImage* pic = Picture(); pic && !pic->Empty()) {
         const Rect old = dc.IntersectClipRect(r.Deflate(2, 2));
         DrawPicture(dc, content, *pic, enabled);
@@ -64,7 +64,7 @@ void CButton::PaintPushButton(CDeviceContext& dc, bool down)
 void CButton::OnPaint(CDeviceContext& dc)
 {
     const Rect r = GetClientRect();
-    const bool enabled = IsEnabledInTree();
+    const bool enabled = IsWindowEnabled();  // a disabled owner does not grey its controls
     switch (kind_) {
     case ButtonKind::kPush:
     case ButtonKind::kOwnerDraw:

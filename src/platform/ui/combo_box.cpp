@@ -272,7 +272,7 @@ void CComboBox::OnDestroy() { ShowDropDown(false); }
 void CComboBox::OnPaint(CDeviceContext& dc)
 {
     const Rect r = GetClientRect();
-    const bool enabled = IsEnabledInTree();
+    const bool enabled = IsWindowEnabled();
     dc.FillRect(r.Deflate(2, 2), CBrush(enabled ? classic::kWindow : classic::kFace));
     classic::DrawSunken(dc, r);
     const Rect inner = r.Deflate(2, 2);

@@ -253,7 +253,7 @@ void CEdit::OnTextSet()
 void CEdit::OnPaint(CDeviceContext& dc)
 {
     const Rect r = GetClientRect();
-    const bool enabled = IsEnabledInTree();
+    const bool enabled = IsWindowEnabled();  // a disabled owner does not grey its controls
     dc.FillRect(r.Deflate(2, 2), CBrush(enabled && !IsReadOnly() ? classic::kWindow : classic::kFace));
     classic::DrawSunken(dc, r);
     const Rect text = TextRect();

@@ -234,7 +234,7 @@ bool CListBox::OnMouseWheel(int notches, Point)
 void CListBox::OnPaint(CDeviceContext& dc)
 {
     const Rect r = GetClientRect();
-    const bool enabled = IsEnabledInTree();
+    const bool enabled = IsWindowEnabled();  // a disabled owner does not grey its controls
     const Layout l = ComputeLayout();
     dc.FillRect(r.Deflate(2, 2), CBrush(enabled ? classic::kWindow : classic::kFace));
     classic::DrawSunken(dc, r);

@@ -21,7 +21,7 @@ void CStatic::OnPaint(CDeviceContext& dc)
         text = r.Deflate(2 * DialogScale(), 1);
         flags = (flags & ~classic::kTextWrap) | classic::kTextVCenter;
     }
-    classic::DrawText(dc, text, GetWindowText(), flags, IsEnabledInTree());
+    classic::DrawText(dc, text, GetWindowText(), flags, IsWindowEnabled());
 }
 
 }  // namespace nimbrel
