@@ -432,11 +432,10 @@ bool CSdlDisplay::Pump()
     // second, so windows made by other means are noticed).
     int timeout = 250;
     if (const auto due = ctx_->NextTimerDue()) {
+        // The context's clock stood at Now() when SDL's ticks were lastTicks.
+        const Uint64 wallDue = impl_->lastTicks + (*due > ctx_->Now() ? *due - ctx_->Now() : 0);
         const Uint64 now = SDL_GetTicks64();
-        const Uint64 clockNow = impl_->lastTicks + 0;  // the context's clock stands at lastTicks
-        const std::uint64_t wait = *due > ctx_->Now() ? *due - ctx_->Now() : 0;
-        const Uint64 elapsed = now - clockNow;
-        timeout = static_cast<int>(std::min<std::uint64_t>(250, wait > elapsed ? wait - elapsed : 0));
+        timeout = static_cast<int>(std::min<Uint64>(250, wallDue > now ? wallDue - now : 0));
     }
     if (timeout > 0) SDL_WaitEventTimeout(nullptr, timeout);
     ProcessEvents();
