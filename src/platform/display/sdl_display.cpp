@@ -189,6 +189,8 @@ bool CSdlDisplay::Open(CUiContext& ctx, const char* videoDriver, std::string* er
     SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The window surface is a plain framebuffer: no GL renderer behind it to load and start.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (videoDriver) SDL_SetHint(SDL_HINT_VIDEODRIVER, videoDriver);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         if (error) *error = std::string("the display cannot be opened: ") + SDL_GetError();
