@@ -231,6 +231,18 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     ASSERT_TRUE(GrabScreen(folder / "s6.xwd", later));
     EXPECT_GT(Differences(later, OnScreen(frame), first, OnScreen(frame).TopLeft()), 5) << "the frame did not move";
 
+    // The item type list drops down as a window of its own; a click on an entry chooses it.
+    const Rect types = ControlRect(main, CMainDialog::kIdItemType);
+    Click(Centre(types));
+    Pause(300);
+    const int rowHeight = kLineHeight;
+    Click({types.left + 10, types.bottom + 1 + rowHeight + rowHeight / 2});  // the second entry
+    Pause(300);
+    CImage chosen;
+    ASSERT_TRUE(GrabScreen(folder / "s7.xwd", chosen));
+    EXPECT_GT(Differences(chosen, OnScreen(instance), later, OnScreen(instance).TopLeft()), 20)
+        << "choosing another item type did not change the instances";
+
     // Close ends the program normally.
     Click(Centre(ControlRect(main, CMainDialog::kIdClose)));
     int status = -1;

@@ -89,10 +89,19 @@ void CButton::OnPaint(CDeviceContext& dc)
             PaintPushButton(dc, check_ != 0 || pushed_);
             return;
         }
-        const int box = 13;
+        // The box is drawn at its 13 pixels and enlarged by whole pixels at a larger scale.
+        const int scale = DialogScale();
+        const int box = 13 * scale;
         const Rect b{r.left, r.top + (r.Height() - box) / 2, r.left + box, r.top + (r.Height() - box) / 2 + box};
-        if (kind_ == ButtonKind::kCheckBox) classic::DrawCheckBox(dc, b, check_ != 0, enabled, pushed_);
-        else classic::DrawRadio(dc, b, check_ != 0, enabled, pushed_);
+        CImage small(13, 13, classic::kFace);
+        CDeviceContext sdc(&small);
+        if (kind_ == ButtonKind::kCheckBox) classic::DrawCheckBox(sdc, small.Bounds(), check_ != 0, enabled, pushed_);
+        else classic::DrawRadio(sdc, small.Bounds(), check_ != 0, enabled, pushed_);
+        for (int y = 0; y < box; ++y)
+            for (int x = 0; x < box; ++x) {
+                const Colour c = small.GetPixel(x / scale, y / scale);
+                if (c != classic::kFace) dc.SetPixel(b.left + x, b.top + y, c);
+            }
         const int tx = b.right + 4 * DialogScale();
         const int th = std::max(dc.Font().Height(), 1);
         const Rect t{tx, r.top + (r.Height() - th) / 2, r.right, r.top + (r.Height() - th) / 2 + th};
