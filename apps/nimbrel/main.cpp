@@ -11,6 +11,12 @@
 #include "commands.h"
 #include "files/atomic_file.h"
 
+namespace nimbrel::tool {
+// nimbrel edit (edit.cpp).
+int RunEdit(const std::vector<std::string>& args);
+extern const char* const kEditHelp;
+}  // namespace nimbrel::tool
+
 namespace {
 
 using namespace nimbrel::tool;
@@ -26,6 +32,8 @@ const char* const kUsage =
     "  render [PROJECT.prj] --frame F [--view NAME] [--size WxH] -o FILE.png\n"
     "       [same project options]\n"
     "      write the wireframe preview at frame F to a PNG file\n"
+    "  edit [PROJECT.prj] [--scale N] [--screenshot FILE.png [--frame F] [--page NAME]]\n"
+    "      open the editor in a window (or write its picture)\n"
     "  new FILE.prj [--force]\n"
     "      write the built-in default project\n"
     "  dump FILE.nbm|FILE.lwo|FILE.nbo\n"
@@ -46,6 +54,7 @@ struct Command {
 const Command kCommands[] = {
     {"bake", &RunBake, kBakeHelp},
     {"render", &RunRender, kRenderHelp},
+    {"edit", &RunEdit, kEditHelp},
     {"new", &RunNew, kNewHelp},
     {"dump", &RunDump, kDumpHelp},
 };

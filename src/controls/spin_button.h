@@ -40,6 +40,7 @@ public:
     // middle + 1) and the lower half (middle to bottom), each an outline with cut corners, a
     // bevel unless that half is pressed, and an arrow of rows 1, 3 and 5 pixels wide.
     void Draw(CDeviceContext& dc, const SpinButtonColours& colours = {}) const;
+    void OnPaint(CDeviceContext& dc) override { Draw(dc); }
 
     bool IsTabStop() const override { return false; }
     bool IsPushButtonLike() const override { return false; }

@@ -1,10 +1,17 @@
 // CPreviewControl: the preview of the main dialog without its window. It owns the renderer and
 // the ground grid, rebuilds the draw list from the item pages, redraws into the renderer's
 // offscreen image and presents it into the control's own picture (what its window shows), and
-// knows the page that receives preview drags.
+// knows the page that receives preview drags. CPreviewWindow is its window in the main dialog:
+// it paints the picture inside the black frame with the live particle count and the frame in
+// a corner, passes left and right drags to the drag target page's active manipulator with the
+// cursor hidden and pinned to the screen centre, and zooms the default view with the wheel.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/ui/window.h"
 
 #include "platform/gfx/device_context.h"
 #include "platform/gfx/image.h"
@@ -72,6 +79,57 @@ private:
     double gridSpacing_ = 1.0;
     uint16_t gridCount_ = 5;
     unsigned refreshes_ = 0;
+};
+
+// The preview's window: takes over the dialog's frame control.
+class CPreviewWindow : public CWnd {
+public:
+    // Each wheel notch multiplies the default view's zoom by this.
+    static constexpr double kWheelZoomStep = 1.1;
+    static constexpr double kMinWheelZoom = 0.05;
+    static constexpr double kMaxWheelZoom = 200.0;
+
+    explicit CPreviewWindow(CPreviewControl& preview) : preview_(preview) {}
+    ~CPreviewWindow() override;
+
+    // Takes over control `id` of `parent` and attaches the preview at the control's size with
+    // the context's screen centre. False when either fails.
+    bool Attach(int id, CWnd& parent);
+    // The corner text (live particles and frame), asked at each paint; none draws nothing.
+    void SetOverlay(std::function<std::string()> text) { overlay_ = std::move(text); }
+    // Called after every drag step and wheel zoom (the values shown elsewhere changed).
+    void SetAfterChange(std::function<void()> changed) { changed_ = std::move(changed); }
+    // A drag is going on: bit 1 left, bit 2 right.
+    unsigned DragButtons() const { return buttons_; }
+    CPreviewControl& Preview() { return preview_; }
+
+    bool IsHitTestable() const override { return true; }
+    void OnPaint(CDeviceContext& dc) override;
+
+protected:
+    void OnLButtonDown(unsigned, Point) override { Press(1); }
+    void OnRButtonDown(unsigned, Point) override { Press(2); }
+    void OnLButtonDblClk(unsigned, Point) override { Press(1); }
+    void OnRButtonDblClk(unsigned, Point) override { Press(2); }
+    void OnLButtonUp(unsigned, Point) override { Release(1); }
+    void OnRButtonUp(unsigned, Point) override { Release(2); }
+    void OnMouseMove(unsigned flags, Point p) override;
+    bool OnMouseWheel(int notches, Point p) override;
+    void OnCaptureChanged(CWnd* newCapture) override;
+    void OnDestroy() override { EndDrag(); }
+
+private:
+    void Press(unsigned button);
+    void Release(unsigned button);
+    void EndDrag();
+    void Changed();
+
+    CPreviewControl& preview_;
+    std::function<std::string()> overlay_;
+    std::function<void()> changed_;
+    unsigned buttons_ = 0;
+    Point saved_;
+    bool ending_ = false;
 };
 
 }  // namespace nimbrel

@@ -12,7 +12,61 @@ int Saturate(int v)
     return std::clamp(v, -CDeviceContext::kCoordinateLimit, CDeviceContext::kCoordinateLimit);
 }
 
+Rect Intersect(const Rect& a, const Rect& b)
+{
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
 }  // namespace
+
+void CDeviceContext::SetTarget(CImage* target)
+{
+    target_ = target;
+    origin_ = {};
+    clipped_ = false;
+}
+
+Point CDeviceContext::SetOrigin(Point origin)
+{
+    const Point old = origin_;
+    origin_ = {Saturate(origin.x), Saturate(origin.y)};
+    return old;
+}
+
+Rect CDeviceContext::ClipRect() const
+{
+    const Rect bounds = target_ ? target_->Bounds() : Rect{};
+    if (!clipped_) return bounds;
+    Rect r = Intersect(clip_, bounds);
+    if (r.IsEmpty()) r = {0, 0, 0, 0};
+    return r;
+}
+
+Rect CDeviceContext::SetClipRect(const Rect& device)
+{
+    const Rect old = ClipRect();
+    clip_ = device;
+    clipped_ = true;
+    return old;
+}
+
+Rect CDeviceContext::IntersectClipRect(const Rect& logical)
+{
+    const Rect device{Saturate(logical.left + origin_.x), Saturate(logical.top + origin_.y),
+                      Saturate(logical.right + origin_.x), Saturate(logical.bottom + origin_.y)};
+    const Rect old = ClipRect();
+    clip_ = Intersect(old, device);
+    clipped_ = true;
+    return old;
+}
+
+void CDeviceContext::ResetClip() { clipped_ = false; }
+
+void CDeviceContext::FillDevice(const Rect& device, Colour c)
+{
+    const Rect r = Intersect(device, ClipRect());
+    if (!r.IsEmpty()) target_->FillRect(r, c);
+}
 
 CPen CDeviceContext::SelectPen(const CPen& pen)
 {
@@ -35,15 +89,12 @@ Point CDeviceContext::MoveTo(int x, int y)
     return old;
 }
 
+// (x, y) in device coordinates.
 void CDeviceContext::Plot(int x, int y, Colour c, int size)
 {
-    if (size <= 1) {
-        target_->SetPixel(x, y, c);
-        return;
-    }
     const int x0 = x - (size - 1) / 2;
     const int y0 = y - (size - 1) / 2;
-    target_->FillRect({x0, y0, x0 + size, y0 + size}, c);
+    FillDevice({x0, y0, x0 + size, y0 + size}, c);
 }
 
 // The pixel at major-axis step i (0 ≤ i < major length) lies at the minor offset
@@ -54,9 +105,14 @@ void CDeviceContext::LineTo(int x, int y)
 {
     x = Saturate(x);
     y = Saturate(y);
-    const Point from = position_;
+    const Point logicalFrom = position_;
     position_ = {x, y};
     if (!target_ || target_->Empty()) return;
+    const Rect clip = ClipRect();
+    if (clip.IsEmpty()) return;
+    const Point from{logicalFrom.x + origin_.x, logicalFrom.y + origin_.y};
+    x += origin_.x;
+    y += origin_.y;
 
     const long long dx = static_cast<long long>(x) - from.x;
     const long long dy = static_cast<long long>(y) - from.y;
@@ -73,11 +129,13 @@ void CDeviceContext::LineTo(int x, int y)
     const long long smin = (xMajor ? dy : dx) < 0 ? -1 : 1;
     const long long maj0 = xMajor ? from.x : from.y;
     const long long min0 = xMajor ? from.y : from.x;
-    // Centre-line positions that can touch the target: a wide pen reaches up to `size`
-    // pixels beyond it.
+    // Centre-line positions that can touch the clip rectangle: a wide pen reaches up to
+    // `size` pixels beyond it.
     const long long margin = size > 1 ? size : 0;
-    const long long majLo = -margin, majHi = (xMajor ? target_->Width() : target_->Height()) - 1 + margin;
-    const long long minLo = -margin, minHi = (xMajor ? target_->Height() : target_->Width()) - 1 + margin;
+    const long long majLo = (xMajor ? clip.left : clip.top) - margin;
+    const long long majHi = (xMajor ? clip.right : clip.bottom) - 1 + margin;
+    const long long minLo = (xMajor ? clip.top : clip.left) - margin;
+    const long long minHi = (xMajor ? clip.bottom : clip.right) - 1 + margin;
 
     long long first = 0, last = dmaj - 1;
     if (smaj > 0) {
@@ -102,7 +160,7 @@ void CDeviceContext::LineTo(int x, int y)
             const long long px = xMajor ? major : minor;
             const long long py = xMajor ? minor : major;
             if (size == 1)
-                pixels[py * width + px] = colour;  // inside: both ranges are the target's own
+                pixels[py * width + px] = colour;  // inside: both ranges lie within the clip
             else
                 Plot(static_cast<int>(px), static_cast<int>(py), colour, size);
         } else if ((smin > 0 && minor > minHi) || (smin < 0 && minor < minLo)) {
@@ -118,19 +176,27 @@ void CDeviceContext::LineTo(int x, int y)
 
 Colour CDeviceContext::GetPixel(int x, int y) const
 {
-    return target_ ? target_->GetPixel(x, y) : kInvalidColour;
+    if (!target_) return kInvalidColour;
+    const long long dx = static_cast<long long>(x) + origin_.x, dy = static_cast<long long>(y) + origin_.y;
+    if (dx < 0 || dy < 0 || dx >= target_->Width() || dy >= target_->Height()) return kInvalidColour;
+    return target_->GetPixel(static_cast<int>(dx), static_cast<int>(dy));
 }
 
 Colour CDeviceContext::SetPixel(int x, int y, Colour c)
 {
-    if (!target_ || !target_->Contains(x, y)) return kInvalidColour;
-    target_->SetPixel(x, y, RGBOf(c));
+    if (!target_) return kInvalidColour;
+    const Point d{Saturate(x) + origin_.x, Saturate(y) + origin_.y};
+    if (!ClipRect().Contains(d)) return kInvalidColour;
+    target_->SetPixel(d.x, d.y, RGBOf(c));
     return RGBOf(c);
 }
 
 void CDeviceContext::FillRect(const Rect& r, const CBrush& brush)
 {
-    if (target_) target_->FillRect(r, RGBOf(brush.colour));
+    if (!target_) return;
+    const Rect device{Saturate(r.left) + origin_.x, Saturate(r.top) + origin_.y, Saturate(r.right) + origin_.x,
+                      Saturate(r.bottom) + origin_.y};
+    FillDevice(device, RGBOf(brush.colour));
 }
 
 unsigned CDeviceContext::SetTextAlign(unsigned align)
@@ -183,13 +249,13 @@ void CDeviceContext::TextOut(int x, int y, std::string_view utf8)
     const int ascent = font.Ascent();
     const int descent = font.Descent();
 
-    long long left = x;
+    long long left = static_cast<long long>(x) + origin_.x;
     switch (align_ & kAlignHorizontalMask) {
     case kAlignCenter: left -= width / 2; break;
     case kAlignRight: left -= width; break;
     default: break;
     }
-    long long baseline = y;
+    long long baseline = static_cast<long long>(y) + origin_.y;
     switch (align_ & kAlignVerticalMask) {
     case kAlignBaseline: break;
     case kAlignBottom: baseline -= descent; break;
@@ -199,14 +265,26 @@ void CDeviceContext::TextOut(int x, int y, std::string_view utf8)
     baseline = std::clamp<long long>(baseline, -kCoordinateLimit, kCoordinateLimit);
     const int l = static_cast<int>(left);
     const int b = static_cast<int>(baseline);
-    if (backgroundMode_ == BackgroundMode::kOpaque)
-        target_->FillRect({l, b - ascent, l + width, b + descent}, RGBOf(backgroundColour_));
-    font.Draw(*target_, l, b, utf8, textColour_);
+    const Rect clip = ClipRect();
+    if (backgroundMode_ == BackgroundMode::kOpaque) FillDevice({l, b - ascent, l + width, b + descent}, RGBOf(backgroundColour_));
+    font.Draw(*target_, l, b, utf8, textColour_, &clip);
 }
 
 void CDeviceContext::BitBlt(int x, int y, int width, int height, const CImage& src, int sx, int sy)
 {
-    if (target_) target_->CopyFrom(src, sx, sy, width, height, x, y);
+    if (!target_ || width <= 0 || height <= 0) return;
+    // Clip the destination block to the clip rectangle, moving the source start with it.
+    const Rect clip = ClipRect();
+    long long dx = static_cast<long long>(x) + origin_.x, dy = static_cast<long long>(y) + origin_.y;
+    long long w = width, h = height, sx0 = sx, sy0 = sy;
+    if (dx < clip.left) { sx0 += clip.left - dx; w -= clip.left - dx; dx = clip.left; }
+    if (dy < clip.top) { sy0 += clip.top - dy; h -= clip.top - dy; dy = clip.top; }
+    w = std::min(w, clip.right - dx);
+    h = std::min(h, clip.bottom - dy);
+    if (w <= 0 || h <= 0) return;
+    target_->CopyFrom(src, static_cast<int>(std::clamp<long long>(sx0, -kCoordinateLimit, kCoordinateLimit)),
+                      static_cast<int>(std::clamp<long long>(sy0, -kCoordinateLimit, kCoordinateLimit)),
+                      static_cast<int>(w), static_cast<int>(h), static_cast<int>(dx), static_cast<int>(dy));
 }
 
 }  // namespace nimbrel

@@ -2,6 +2,9 @@
 // platform's drawing layer: a selected solid pen and brush, a current position, lines that
 // leave out their end pixel, pixels, rectangle fills, aligned text and block copies.
 // Every drawing operation stores colours with the top byte 0 (pen and text colours use RGB).
+// Coordinates are logical: the origin is added to every position, and nothing is drawn outside
+// the clip rectangle (device coordinates, always within the target). Windows paint through one
+// context this way, each at its own origin and clipped to its own rectangle.
 #pragma once
 
 #include <memory>
@@ -52,8 +55,22 @@ public:
 
     explicit CDeviceContext(CImage* target = nullptr) : target_(target) {}
 
-    void SetTarget(CImage* target) { target_ = target; }
+    // Also resets the origin and the clip rectangle.
+    void SetTarget(CImage* target);
     CImage* Target() const { return target_; }
+
+    // The device position of logical (0, 0); each setter returns the previous value.
+    Point SetOrigin(Point origin);
+    Point Origin() const { return origin_; }
+    // Drawing is limited to this device rectangle (intersected with the target); the whole
+    // target when none was set. Returns the previous clip rectangle.
+    Rect SetClipRect(const Rect& device);
+    // The clip becomes the part of the current clip inside `logical` (given in logical
+    // coordinates); returns the previous clip rectangle.
+    Rect IntersectClipRect(const Rect& logical);
+    void ResetClip();
+    // The effective clip in device coordinates.
+    Rect ClipRect() const;
 
     // Each Select returns the previous object so the caller can restore it.
     CPen SelectPen(const CPen& pen);
@@ -70,10 +87,10 @@ public:
 
     // kInvalidColour outside the target.
     Colour GetPixel(int x, int y) const;
-    // Stores the RGB; returns the colour stored, or kInvalidColour outside the target.
+    // Stores the RGB; returns the colour stored, or kInvalidColour outside the clip.
     Colour SetPixel(int x, int y, Colour c);
 
-    // Right and bottom exclusive; clipped to the target.
+    // Right and bottom exclusive; clipped.
     void FillRect(const Rect& r, const CBrush& brush);
     void FillRect(const Rect& r) { FillRect(r, brush_); }
 
@@ -100,8 +117,12 @@ public:
 
 private:
     void Plot(int x, int y, Colour c, int size);
+    void FillDevice(const Rect& device, Colour c);
 
     CImage* target_ = nullptr;
+    Point origin_;
+    Rect clip_;
+    bool clipped_ = false;
     CPen pen_{0, 0};
     CBrush brush_{0x00FFFFFFu};
     Point position_;

@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -189,10 +190,15 @@ int CFont::TextWidth(std::string_view utf8)
     return width;
 }
 
-void CFont::Draw(CImage& image, int x, int baselineY, std::string_view utf8, Colour colour)
+void CFont::Draw(CImage& image, int x, int baselineY, std::string_view utf8, Colour colour, const Rect* clip)
 {
     std::lock_guard lock(mutex_);
     if (!LoadLocked()) return;
+    Rect bounds = image.Bounds();
+    if (clip)
+        bounds = {std::max(bounds.left, clip->left), std::max(bounds.top, clip->top), std::min(bounds.right, clip->right),
+                  std::min(bounds.bottom, clip->bottom)};
+    if (bounds.IsEmpty()) return;
     const unsigned r = RedOf(colour), g = GreenOf(colour), b = BlueOf(colour);
     long long penX = x;
     for (size_t i = 0; i < utf8.size();) {
@@ -201,13 +207,13 @@ void CFont::Draw(CImage& image, int x, int baselineY, std::string_view utf8, Col
         const long long gy = static_cast<long long>(baselineY) - glyph.top;
         for (int row = 0; row < glyph.rows; ++row) {
             const long long py = gy + row;
-            if (py < 0 || py >= image.Height()) continue;
+            if (py < bounds.top || py >= bounds.bottom) continue;
             Colour* dst = image.Row(static_cast<int>(py));
             const unsigned char* cov = glyph.coverage.data() + static_cast<size_t>(row) * static_cast<size_t>(glyph.width);
             for (int col = 0; col < glyph.width; ++col) {
                 const long long px = gx + col;
                 const unsigned a = cov[col];
-                if (a == 0 || px < 0 || px >= image.Width()) continue;
+                if (a == 0 || px < bounds.left || px >= bounds.right) continue;
                 Colour& d = dst[px];
                 d = a == 255 ? RGBOf(colour)
                              : MakeRGB(Blend(RedOf(d), r, a), Blend(GreenOf(d), g, a), Blend(BlueOf(d), b, a));

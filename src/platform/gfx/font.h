@@ -48,8 +48,9 @@ public:
     int TextWidth(std::string_view utf8);
 
     // Draws the text with its baseline starting at (x, baselineY), blending the colour's RGB
-    // by glyph coverage; the stored top byte is 0 like every other drawing operation.
-    void Draw(CImage& image, int x, int baselineY, std::string_view utf8, Colour colour);
+    // by glyph coverage; the stored top byte is 0 like every other drawing operation. Pixels
+    // outside `clip` (when given) are left alone.
+    void Draw(CImage& image, int x, int baselineY, std::string_view utf8, Colour colour, const Rect* clip = nullptr);
 
 private:
     struct Impl;

@@ -4,8 +4,13 @@
 // checks itself and clears the other radio buttons of its group. Every click tells the parent
 // with kNotifyClicked. Of a radio group only the checked button (or the first when none is
 // checked) is a tab stop. Group boxes take no input.
+//
+// A button may show a picture instead of its text (picture buttons): push buttons one picture,
+// check boxes one for each check state, drawn as push-like buttons that stay down while
+// checked. Disabled pictures are drawn embossed in grey.
 #pragma once
 
+#include "platform/gfx/image.h"
 #include "platform/ui/window.h"
 
 namespace nimbrel {
@@ -25,6 +30,11 @@ public:
     void SetState(bool pushed);
     // A click as by the user: the check changes as the kind says, then the parent is told.
     void Click();
+    // The pictures are not owned and must outlive the button's window; null shows the text.
+    void SetPictures(const CImage* picture, const CImage* checkedPicture = nullptr);
+    const CImage* Picture() const { return check_ && checkedPicture_ ? checkedPicture_ : picture_; }
+
+    void OnPaint(CDeviceContext& dc) override;
 
     bool IsTabStop() const override;
     bool IsHitTestable() const override { return kind_ != ButtonKind::kGroupBox; }
@@ -45,7 +55,11 @@ protected:
     void OnClick() override { Click(); }
 
 private:
+    void PaintPushButton(CDeviceContext& dc, bool down);
+
     ButtonKind kind_;
+    const CImage* picture_ = nullptr;
+    const CImage* checkedPicture_ = nullptr;
     int check_ = 0;
     bool pushed_ = false;
     bool mouseDown_ = false;

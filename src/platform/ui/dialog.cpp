@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/ui/button.h"
+#include "platform/ui/classic_look.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/list_box.h"
@@ -32,17 +33,20 @@ std::unique_ptr<CWnd> MakeControl(ControlKind kind)
 
 }  // namespace
 
+void CDialog::OnPaint(CDeviceContext& dc) { dc.FillRect(GetClientRect(), CBrush(classic::kFace)); }
+
 bool CDialog::Build(CUiContext& ctx, CWnd* parent)
 {
     ended_ = false;
     result_ = kModalFailed;
     SetWindowText(tmpl_->caption ? tmpl_->caption : "");
     const Rect dlu{0, 0, tmpl_->cx, tmpl_->cy};
+    const int scale = ctx.DialogScale();
     if (parent) {
-        if (!CreateChild(*parent, DluToPixels(dlu), 0)) return false;
+        if (!CreateChild(*parent, DluToPixels(dlu, scale), 0)) return false;
         MoveWindowDlu(dlu);
     } else {
-        const Rect px = DluToPixels(dlu);
+        const Rect px = DluToPixels(dlu, scale);
         const Size screen = ctx.ScreenSize();
         if (!CreateTopLevel(ctx, px.Offset((screen.cx - px.Width()) / 2, (screen.cy - px.Height()) / 2)))
             return false;
@@ -52,7 +56,7 @@ bool CDialog::Build(CUiContext& ctx, CWnd* parent)
         c->SetDlgCtrlID(t.id);
         c->SetWindowText(t.text ? t.text : "");
         c->ModifyStyle(~0u, t.style);
-        c->MoveWindowDlu(Rect{t.x, t.y, t.x + t.cx, t.y + t.cy});
+        c->MoveWindowDlu(Rect{t.x, t.y, t.x + t.cx, t.y + t.cy}, scale);
         c->EnableWindow(!(t.style & kStyleDisabled));
         c->ShowWindow(!(t.style & kStyleHidden));
         AdoptChild(*this, std::move(c));

@@ -84,6 +84,8 @@ public:
     virtual bool PreTranslateKey(Msg, int) { return false; }
 
     bool IsDialog() const override { return true; }
+    // The light grey face of the module's dialogs.
+    void OnPaint(CDeviceContext& dc) override;
 
 protected:
     // After the controls exist. Returning true lets the framework give the focus to the first

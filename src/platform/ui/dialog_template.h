@@ -1,8 +1,9 @@
 // Dialog templates: a dialog's caption, size and controls as plain data, laid out in dialog
-// units. The templates themselves live in src/resources/ as constant tables, one pair of files
-// per dialog (resources/main_dialog.h declaring `extern const DialogTemplate kMainDialog;`, the
-// .cpp defining its ControlTemplate array), and a CDialog is built from one. The code that opens
-// a dialog names its template object, so no registry has to list them all.
+// units. The templates themselves live in the top-level resources/ folder as constant tables,
+// one pair of files per dialog (resources/main_dialog.h declaring
+// `extern const DialogTemplate kMainDialog;`, the .cpp defining its ControlTemplate array), and
+// a CDialog is built from one. The code that opens a dialog names its template object, so no
+// registry has to list them all.
 #pragma once
 
 #include <cstdint>

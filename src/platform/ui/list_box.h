@@ -4,6 +4,11 @@
 // are kLineHeight pixels high, starting at the top index. The horizontal extent is the scrolling
 // width the owner asks for. User changes tell the parent with kNotifySelChange, double clicks
 // with kNotifyDoubleClicked; changes made by the program tell nobody.
+//
+// Inside its sunken frame a vertical scroll bar appears when the rows do not all fit and a
+// horizontal one when the extent is wider than the list; their arrows scroll by a row (or a
+// few pixels), the track by a page, the thumb follows the mouse, and the wheel scrolls three
+// rows a notch. Rows are the context's line height (kLineHeight times the dialog scale).
 #pragma once
 
 #include <algorithm>
@@ -54,19 +59,33 @@ public:
     void SetTopIndex(int index);
     // Scrolls so that the entry is among the visible rows.
     void EnsureVisible(int index);
-    int GetItemHeight() const { return kLineHeight; }
+    int GetItemHeight() const;
+    // Rows that fit in the list area.
+    int VisibleRows() const;
+    // The area inside the frame left of and above the scroll bars, and the bars' rectangles
+    // (empty when not shown).
+    Rect ListArea() const;
+    Rect VerticalBar() const;
+    Rect HorizontalBar() const;
+    int GetHorizontalScroll() const { return hscroll_; }
+    void SetHorizontalScroll(int pixels);
     // The row under a client point, or kListError.
     int ItemFromPoint(Point p) const;
     // The client rectangle of an entry's row (it may lie outside the visible area).
     Rect GetItemRect(int index) const;
-    void SetHorizontalExtent(int pixels) { extent_ = pixels; }
+    void SetHorizontalExtent(int pixels);
     int GetHorizontalExtent() const { return extent_; }
 
     bool IsTabStop() const override { return true; }
+    void OnPaint(CDeviceContext& dc) override;
 
 protected:
     void OnLButtonDown(unsigned flags, Point p) override;
     void OnLButtonDblClk(unsigned flags, Point p) override;
+    void OnLButtonUp(unsigned flags, Point p) override;
+    void OnMouseMove(unsigned flags, Point p) override;
+    void OnCaptureChanged(CWnd*) override;
+    bool OnMouseWheel(int notches, Point p) override;
     void OnKeyDown(int key) override;
 
 private:
@@ -76,7 +95,12 @@ private:
         bool selected = false;
     };
     bool Valid(int index) const { return index >= 0 && index < GetCount(); }
-    int VisibleRows() const;
+    struct Layout {
+        Rect area, vbar, hbar;
+    };
+    Layout ComputeLayout() const;
+    // A press on a scroll bar; true when it was on one.
+    bool PressScrollBar(Point p);
     // The user picked an entry (click or keys): caret, selection, notification.
     void UserPick(int index, bool toggle);
 
@@ -84,6 +108,12 @@ private:
     int caret_ = 0;
     int top_ = 0;
     int extent_ = 0;
+    int hscroll_ = 0;
+    // Scroll bar drag: 0 none, 1 vertical thumb, 2 horizontal thumb; where it began.
+    int dragBar_ = 0;
+    int dragStart_ = 0;
+    int dragStartValue_ = 0;
+    int pressedPart_ = 0;  // 1/2 vertical arrows, 3/4 horizontal arrows, while held
 };
 
 // Case-insensitive order of list entries (ASCII letters fold), shared with the combo box.

@@ -34,6 +34,7 @@ enum : Msg {
     kMsgRButtonDown = 516,
     kMsgRButtonUp = 517,
     kMsgRButtonDblClk = 518,
+    kMsgMouseWheel = 522,      // wParam: notches (positive away from the user), lParam: PointParam
     kMsgCaptureChanged = 533,  // lParam: CWnd* that takes the capture, or null
 };
 

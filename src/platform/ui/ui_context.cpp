@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "platform/gfx/font.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/tool_tip.h"
 #include "platform/ui/window.h"
 
 namespace nimbrel {
@@ -32,7 +34,86 @@ CUiContext::CUiContext() = default;
 
 CUiContext::~CUiContext()
 {
+    tip_.reset();
     while (!topLevels_.empty()) topLevels_.back()->DestroyWindow();
+}
+
+std::shared_ptr<CFont> CUiContext::PaintFont() const
+{
+    if (font_) return font_;
+    if (scale_ == 1) return DefaultFont();
+    // One shared font per scale, so every window of a scaled context measures alike.
+    static std::shared_ptr<CFont> scaled[kMaxDialogScale + 1];
+    auto& f = scaled[scale_];
+    if (!f) f = std::make_shared<CFont>(DefaultFontPath(), CFont::kDefaultPixelSize * scale_);
+    return f;
+}
+
+void CUiContext::SetDialogScale(int scale) { scale_ = std::clamp(scale, 1, kMaxDialogScale); }
+
+bool CUiContext::CaretVisible() const { return ((now_ - caretEpoch_) / kCaretBlinkMs) % 2 == 0; }
+
+void CUiContext::ResetCaretBlink()
+{
+    const bool was = CaretVisible();
+    caretEpoch_ = now_;
+    if (!was && focus_ && focus_->UsesCaret()) focus_->Invalidate();
+}
+
+CWnd* CUiContext::ToolTipWindow() const { return tip_ && tip_->IsWindow() && tip_->IsShown() ? tip_.get() : nullptr; }
+
+std::optional<std::uint64_t> CUiContext::NextTimerDue() const
+{
+    std::optional<std::uint64_t> due;
+    const auto consider = [&due](std::uint64_t t) {
+        if (!due || t < *due) due = t;
+    };
+    for (const Timer& t : timers_) consider(t.due);
+    if (focus_ && focus_->UsesCaret()) consider(caretEpoch_ + ((now_ - caretEpoch_) / kCaretBlinkMs + 1) * kCaretBlinkMs);
+    if (ToolTipWindow())
+        consider(tipShownAt_ + kToolTipShowMs);
+    else if (hover_ && !hoverDone_)
+        consider(hoverSince_ + kToolTipDelayMs);
+    return due;
+}
+
+void CUiContext::HideToolTip()
+{
+    if (tip_ && tip_->IsWindow()) tip_->DestroyWindow();
+    tipText_.clear();
+}
+
+void CUiContext::UpdateHover(Point screen)
+{
+    CWnd* w = WindowFromPoint(screen);
+    // A tip belongs to the control under the mouse; the dialog's own area has none.
+    if (w == hover_) return;
+    HideToolTip();
+    hover_ = w;
+    hoverSince_ = now_;
+    hoverDone_ = false;
+}
+
+// Runs after the clock moved from `before` to now: the caret's phase and the tool tip.
+void CUiContext::UpdateTimedState(std::uint64_t before)
+{
+    if (focus_ && focus_->UsesCaret() && (before - caretEpoch_) / kCaretBlinkMs != (now_ - caretEpoch_) / kCaretBlinkMs)
+        focus_->Invalidate();
+    if (ToolTipWindow()) {
+        if (now_ >= tipShownAt_ + kToolTipShowMs) HideToolTip();
+        return;
+    }
+    if (!hover_ || hoverDone_ || now_ < hoverSince_ + kToolTipDelayMs) return;
+    hoverDone_ = true;
+    if (capture_ || buttons_) return;
+    const std::string text = hover_->ToolTipText();
+    if (text.empty()) return;
+    if (!tip_) tip_ = std::make_unique<CToolTipWindow>();
+    if (!tip_->IsWindow()) tip_->CreateTopLevel(*this, {0, 0, 1, 1});
+    const Point at = cursor_->GetPos();
+    static_cast<CToolTipWindow*>(tip_.get())->Place(text, {at.x, at.y + 20 * scale_});
+    tipText_ = text;
+    tipShownAt_ = now_;
 }
 
 int CUiContext::ShowMessage(std::string_view text, std::string_view caption, MessageButtons buttons)
@@ -43,7 +124,8 @@ int CUiContext::ShowMessage(std::string_view text, std::string_view caption, Mes
 int CUiContext::TextWidth(std::string_view text) const
 {
     if (measure_) return measure_(text);
-    return static_cast<int>(text.size()) * kAverageCharWidth;
+    if (font_ && font_->Ready()) return font_->TextWidth(text);
+    return static_cast<int>(text.size()) * kAverageCharWidth * scale_;
 }
 
 // ---- queued messages ----
@@ -86,7 +168,9 @@ void CUiContext::AdvanceClock(std::uint64_t ms)
         wnd->SendMessage(kMsgTimer, id);
         if (depth_ == 1) DeliverPosted();
     }
+    const std::uint64_t before = now_;
     now_ = target;
+    UpdateTimedState(before);
 }
 
 bool CUiContext::SetTimer(CWnd& wnd, unsigned id, unsigned periodMs)
@@ -195,6 +279,9 @@ void CUiContext::ReleaseCapture()
 void CUiContext::KeyDown(int key)
 {
     EventScope scope(*this);
+    HideToolTip();
+    hoverDone_ = true;
+    ResetCaretBlink();
     if (key == kKeyShift) modifiers_ |= kModShift;
     if (key == kKeyControl) modifiers_ |= kModControl;
     if (key == kKeyAlt) modifiers_ |= kModAlt;
@@ -243,6 +330,7 @@ bool CUiContext::PreTranslateKey(Msg msg, int key)
 void CUiContext::Char(int ch)
 {
     EventScope scope(*this);
+    ResetCaretBlink();
     if (focus_) focus_->SendMessage(kMsgChar, ch);
 }
 
@@ -256,6 +344,9 @@ CWnd* CUiContext::MouseTarget(Point screen) const
 void CUiContext::MouseButton(Msg message, Point screen)
 {
     EventScope scope(*this);
+    HideToolTip();
+    hoverDone_ = true;
+    ResetCaretBlink();
     switch (message) {
     case kMsgLButtonDown:
     case kMsgLButtonDblClk: buttons_ |= kMouseLeft; break;
@@ -274,10 +365,20 @@ void CUiContext::MouseButton(Msg message, Point screen)
 void CUiContext::MouseMove(Point screen)
 {
     EventScope scope(*this);
+    if (!capture_) UpdateHover(screen);
     CWnd* target = MouseTarget(screen);
     if (!target) return;
     const unsigned flags = buttons_ | (modifiers_ & (kModShift | kModControl));
     target->SendMessage(kMsgMouseMove, flags, PointParam(target->ScreenToClient(screen)));
+}
+
+void CUiContext::MouseWheel(Point screen, int notches)
+{
+    EventScope scope(*this);
+    HideToolTip();
+    for (CWnd* w = MouseTarget(screen); w; w = w->GetParent())
+        if (w->IsEnabledInTree() && w->SendMessage(kMsgMouseWheel, notches, PointParam(w->ScreenToClient(screen))) != 0)
+            return;
 }
 
 // ---- windows ----
@@ -285,7 +386,7 @@ void CUiContext::MouseMove(Point screen)
 CWnd* CUiContext::WindowFromPoint(Point screen) const
 {
     const auto hits = [screen](CWnd* top) {
-        return top->IsShown() && top->GetWindowRect().Contains(screen);
+        return top->IsShown() && top->IsHitTestable() && top->GetWindowRect().Contains(screen);
     };
     if (CDialog* modal = ActiveModal()) return hits(modal) ? Descend(modal, screen) : nullptr;
     for (auto it = topLevels_.rbegin(); it != topLevels_.rend(); ++it)
@@ -297,7 +398,7 @@ CWnd* CUiContext::ActiveWindow() const
 {
     if (CDialog* modal = ActiveModal()) return modal;
     for (auto it = topLevels_.rbegin(); it != topLevels_.rend(); ++it)
-        if ((*it)->IsShown()) return *it;
+        if ((*it)->IsShown() && !(*it)->IsPopup()) return *it;
     return nullptr;
 }
 
@@ -312,12 +413,17 @@ void CUiContext::Forget(CWnd& wnd)
     std::erase_if(timers_, [w](const Timer& t) { return t.wnd == w; });
     std::erase_if(queue_, [w](const Posted& p) { return p.target == w; });
     std::erase(topLevels_, w);
+    if (hover_ == w || (hover_ && hover_->IsSelfOrDescendantOf(w))) {
+        hover_ = nullptr;
+        if (tip_.get() != w) HideToolTip();
+    }
     for (ModalEntry& m : modal_)
         if (m.savedFocus == w) m.savedFocus = nullptr;
 }
 
 void CUiContext::Replace(CWnd& old, CWnd& now)
 {
+    if (hover_ == &old) hover_ = &now;
     if (focus_ == &old) focus_ = &now;
     if (pendingFocus_ == &old) pendingFocus_ = &now;
     if (capture_ == &old) capture_ = &now;

@@ -15,10 +15,13 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/clipboard.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/prompts.h"
@@ -28,6 +31,7 @@ namespace nimbrel {
 
 class CWnd;
 class CDialog;
+class CFont;
 
 // Where a modal loop gets the user's next input when it has nothing else to do.
 class InputSource {
@@ -62,10 +66,44 @@ public:
     void SetScreenSize(Size size) { screen_ = size; }
     // Width and height of a window border, by which pages are inset into their frames.
     Size BorderSize() const { return {1, 1}; }
-    // Text width in pixels; kAverageCharWidth per character until a font is set.
+    // Text width in pixels: the measure when one is set, else the font's widths when a font is
+    // set, else kAverageCharWidth (times the scale) per character.
     void SetTextMeasure(std::function<int(std::string_view)> measure) { measure_ = std::move(measure); }
     int TextWidth(std::string_view text) const;
+    // The font windows paint with and measure by; null until set (painting then uses the
+    // shared default font at the scaled size).
+    void SetFont(std::shared_ptr<CFont> font) { font_ = std::move(font); }
+    const std::shared_ptr<CFont>& GetFont() const { return font_; }
+    // The font for painting: the set one, else the shared default scaled one.
+    std::shared_ptr<CFont> PaintFont() const;
+    // Dialog units are converted at this integer scale (1 to kMaxDialogScale); set it before
+    // windows are made.
+    void SetDialogScale(int scale);
+    int DialogScale() const { return scale_; }
+    // Height of a line of text and of a list row: kLineHeight times the scale.
+    int LineHeight() const { return kLineHeight * scale_; }
+    void SetClipboard(Clipboard* clipboard) { clipboard_ = clipboard ? clipboard : &memoryClipboard_; }
+    Clipboard& GetClipboard() const { return *clipboard_; }
 
+    // ---- painting ----
+    // Counts the invalidations of all windows, so a display can tell cheaply whether
+    // anything needs painting.
+    void NoteInvalid() { ++paintSerial_; }
+    std::uint64_t PaintSerial() const { return paintSerial_; }
+    // The caret blinks with this half period while its window has the focus; typing and
+    // clicking show it again at once.
+    static constexpr std::uint64_t kCaretBlinkMs = 530;
+    bool CaretVisible() const;
+    void ResetCaretBlink();
+    // Tool tips show after the mouse rested this long on a control with a tip, for so long.
+    static constexpr std::uint64_t kToolTipDelayMs = 500;
+    static constexpr std::uint64_t kToolTipShowMs = 5000;
+    // The tip window while a tip is shown, else null.
+    CWnd* ToolTipWindow() const;
+    const std::string& ToolTipShown() const { return tipText_; }
+    // When the next timer tick, caret blink or tool tip falls due on the clock; none when
+    // nothing is waiting for time.
+    std::optional<std::uint64_t> NextTimerDue() const;
     // ---- queued messages ----
     bool Post(CWnd& target, Msg msg, WParam w, LParam l);
     // Delivers the queued messages in order, including those posted while delivering.
@@ -109,12 +147,19 @@ public:
     // the enabled window under the point.
     void MouseButton(Msg message, Point screen);
     void MouseMove(Point screen);
+    // The wheel turned by `notches` (positive away from the user) with the mouse at `screen`:
+    // to the capture window, else the window under the point, and on to its parents until
+    // one handles it.
+    void MouseWheel(Point screen, int notches);
     unsigned MouseButtonsDown() const { return buttons_; }
+    // The buttons the display says are down (a release outside every window was missed).
+    void SetMouseButtonsDown(unsigned buttons) { buttons_ = buttons; }
 
     // ---- windows ----
     CWnd* WindowFromPoint(Point screen) const;
     CDialog* ActiveModal() const { return modal_.empty() ? nullptr : modal_.back().dialog; }
-    // The topmost modal dialog, else the last created visible top-level window.
+    // The topmost modal dialog, else the last created visible top-level window that is no
+    // popup.
     CWnd* ActiveWindow() const;
     const std::vector<CWnd*>& TopLevels() const { return topLevels_; }
     void SetInputSource(InputSource* source) { input_ = source; }
@@ -166,6 +211,9 @@ private:
     // Offers a key to the dialogs from the focused window outwards (CDialog::PreTranslateKey);
     // true when one of them took it.
     bool PreTranslateKey(Msg msg, int key);
+    void UpdateHover(Point screen);
+    void HideToolTip();
+    void UpdateTimedState(std::uint64_t before);
 
     SilentPrompts silentPrompts_;
     Prompts* prompts_ = &silentPrompts_;
@@ -174,6 +222,18 @@ private:
     std::string appTitle_ = "Nimbrel Create";
     Size screen_{1280, 1024};
     std::function<int(std::string_view)> measure_;
+    std::shared_ptr<CFont> font_;
+    int scale_ = 1;
+    MemoryClipboard memoryClipboard_;
+    Clipboard* clipboard_ = &memoryClipboard_;
+    std::uint64_t paintSerial_ = 0;
+    std::uint64_t caretEpoch_ = 0;
+    CWnd* hover_ = nullptr;
+    std::uint64_t hoverSince_ = 0;
+    bool hoverDone_ = false;        // the tip of this hover was shown or cancelled
+    std::unique_ptr<CWnd> tip_;
+    std::uint64_t tipShownAt_ = 0;
+    std::string tipText_;
 
     std::deque<Posted> queue_;
     std::uint64_t now_ = 0;

@@ -39,9 +39,11 @@ struct Rect {
 // Dialog units. Templates are laid out in dialog units; windows live in pixels. The conversion
 // is fixed, as for an 8-point dialog font of 6 by 13 pixels: a horizontal unit is a quarter of
 // the 6-pixel base width, a vertical unit an eighth of the 13-pixel base height, rounded half
-// away from zero. So 4 horizontal units are 6 pixels and 8 vertical units 13 pixels.
+// away from zero. So 4 horizontal units are 6 pixels and 8 vertical units 13 pixels. An integer
+// scale factor multiplies the base for high-density screens (the context's DialogScale).
 constexpr int kDialogBaseWidth = 6;
 constexpr int kDialogBaseHeight = 13;
+constexpr int kMaxDialogScale = 8;
 
 constexpr int MulDivRound(int a, int b, int c)
 {
@@ -49,17 +51,19 @@ constexpr int MulDivRound(int a, int b, int c)
     const long long half = c / 2;
     return static_cast<int>(p >= 0 ? (p + half) / c : -((-p + half) / c));
 }
-constexpr int DluToPixelsX(int dlu) { return MulDivRound(dlu, kDialogBaseWidth, 4); }
-constexpr int DluToPixelsY(int dlu) { return MulDivRound(dlu, kDialogBaseHeight, 8); }
-constexpr int PixelsToDluX(int px) { return MulDivRound(px, 4, kDialogBaseWidth); }
-constexpr int PixelsToDluY(int px) { return MulDivRound(px, 8, kDialogBaseHeight); }
-constexpr Rect DluToPixels(const Rect& r)
+constexpr int DluToPixelsX(int dlu, int scale = 1) { return MulDivRound(dlu, kDialogBaseWidth * scale, 4); }
+constexpr int DluToPixelsY(int dlu, int scale = 1) { return MulDivRound(dlu, kDialogBaseHeight * scale, 8); }
+constexpr int PixelsToDluX(int px, int scale = 1) { return MulDivRound(px, 4, kDialogBaseWidth * scale); }
+constexpr int PixelsToDluY(int px, int scale = 1) { return MulDivRound(px, 8, kDialogBaseHeight * scale); }
+constexpr Rect DluToPixels(const Rect& r, int scale = 1)
 {
-    return {DluToPixelsX(r.left), DluToPixelsY(r.top), DluToPixelsX(r.right), DluToPixelsY(r.bottom)};
+    return {DluToPixelsX(r.left, scale), DluToPixelsY(r.top, scale), DluToPixelsX(r.right, scale),
+            DluToPixelsY(r.bottom, scale)};
 }
-constexpr Rect PixelsToDlu(const Rect& r)
+constexpr Rect PixelsToDlu(const Rect& r, int scale = 1)
 {
-    return {PixelsToDluX(r.left), PixelsToDluY(r.top), PixelsToDluX(r.right), PixelsToDluY(r.bottom)};
+    return {PixelsToDluX(r.left, scale), PixelsToDluY(r.top, scale), PixelsToDluX(r.right, scale),
+            PixelsToDluY(r.bottom, scale)};
 }
 
 // Styles of controls, as dialog templates give them.
@@ -72,9 +76,13 @@ enum ControlStyle : std::uint32_t {
     kStyleGroup = 32,        // starts a group (radio buttons up to the next group start)
     kStyleReadOnly = 64,     // edit: shows text, takes no typing
     kStyleBlackFrame = 128,  // static: drawn with a black frame
+    kStyleCenter = 256,      // static: text centred
+    kStyleRight = 512,       // static: text right-aligned
+    kStyleSunken = 1024,     // static: a sunken frame around the text (value displays)
+    kStylePushLike = 2048,   // check box: drawn as a push button that stays down while checked
 };
 
-// Height of one line of text and of one list box row, in pixels.
+// Height of one line of text and of one list box row, in pixels at scale 1.
 constexpr int kLineHeight = kDialogBaseHeight;
 // Width of one character for text measurement until a real font measures it.
 constexpr int kAverageCharWidth = kDialogBaseWidth;
@@ -105,6 +113,8 @@ constexpr int kKeyUp = 38;
 constexpr int kKeyRight = 39;
 constexpr int kKeyDown = 40;
 constexpr int kKeyDelete = 46;
+constexpr int kKeyF4 = 115;
+// Letters and digits are their upper-case ASCII codes ('A' = 65, '0' = 48).
 
 // Flags of mouse messages (first parameter) and of the modifier state.
 constexpr unsigned kMouseLeft = 1;

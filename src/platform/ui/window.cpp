@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/ui_context.h"
 
 namespace nimbrel {
@@ -165,15 +166,48 @@ std::vector<CWnd*> CWnd::GetGroup() const
 void CWnd::MoveWindow(const Rect& pixels)
 {
     rect_ = pixels;
-    dluRect_ = PixelsToDlu(pixels);
+    dluRect_ = PixelsToDlu(pixels, DialogScale());
     Invalidate();
 }
 
-void CWnd::MoveWindowDlu(const Rect& dlu)
+void CWnd::MoveWindowDlu(const Rect& dlu) { MoveWindowDlu(dlu, DialogScale()); }
+
+void CWnd::MoveWindowDlu(const Rect& dlu, int scale)
 {
-    rect_ = DluToPixels(dlu);
+    rect_ = DluToPixels(dlu, scale);
     dluRect_ = dlu;
     Invalidate();
+}
+
+int CWnd::DialogScale() const { return ctx_ ? ctx_->DialogScale() : 1; }
+
+void CWnd::Invalidate()
+{
+    ++redraws_;
+    dirty_ = true;
+    if (ctx_) ctx_->NoteInvalid();
+}
+
+bool CWnd::TreeNeedsPaint() const
+{
+    if (!shown_) return false;
+    if (dirty_) return true;
+    for (const CWnd* c : children_)
+        if (c->TreeNeedsPaint()) return true;
+    return false;
+}
+
+void CWnd::ValidateTree()
+{
+    dirty_ = false;
+    for (CWnd* c : children_) c->ValidateTree();
+}
+
+std::string CWnd::ToolTipText() const
+{
+    const CWnd* parent = parent_;
+    if (!parent || !parent->IsDialog()) return {};
+    return static_cast<const CDialog*>(parent)->GetToolTip(id_);
 }
 
 Point CWnd::ClientToScreen(Point p) const
@@ -217,6 +251,7 @@ LResult CWnd::WindowProc(Msg msg, WParam w, LParam l)
     case kMsgRButtonDown: OnRButtonDown(static_cast<unsigned>(w), ParamPoint(l)); return 0;
     case kMsgRButtonUp: OnRButtonUp(static_cast<unsigned>(w), ParamPoint(l)); return 0;
     case kMsgRButtonDblClk: OnRButtonDblClk(static_cast<unsigned>(w), ParamPoint(l)); return 0;
+    case kMsgMouseWheel: return OnMouseWheel(static_cast<int>(w), ParamPoint(l)) ? 1 : 0;
     case kMsgCaptureChanged: OnCaptureChanged(reinterpret_cast<CWnd*>(l)); return 0;
     case kMsgTimer: OnTimer(static_cast<unsigned>(w)); return 0;
     case kMsgCommand: return OnCommand(static_cast<int>(w), static_cast<int>(l)) ? 1 : 0;
@@ -228,11 +263,13 @@ LResult CWnd::WindowProc(Msg msg, WParam w, LParam l)
 
 void CWnd::OnSetFocus(CWnd*)
 {
+    Invalidate();
     if (!IsDialog()) NotifyParent(kNotifySetFocus);
 }
 
 void CWnd::OnKillFocus(CWnd*)
 {
+    Invalidate();
     if (!IsDialog()) NotifyParent(kNotifyKillFocus);
 }
 

@@ -5,6 +5,10 @@
 // handlers. The C++ object may outlive its window: a control object that took over a template
 // control keeps its state when the dialog's window is destroyed and can take over the control of
 // the next window.
+//
+// Painting: a window draws itself in OnPaint, in its own client coordinates, through a device
+// context whose origin and clip the framework set (PaintWindowTree); Invalidate marks it for
+// the next paint. Windows that paint nothing let their parent's picture show through.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +24,7 @@
 namespace nimbrel {
 
 class CUiContext;
+class CDeviceContext;
 
 class CWnd {
 public:
@@ -77,7 +82,10 @@ public:
     const Rect& GetDluRect() const { return dluRect_; }
     Rect GetClientRect() const { return {0, 0, rect_.Width(), rect_.Height()}; }
     void MoveWindow(const Rect& pixels);   // the dialog-unit rectangle follows, rounded
-    void MoveWindowDlu(const Rect& dlu);   // the pixel rectangle follows
+    void MoveWindowDlu(const Rect& dlu);   // the pixel rectangle follows, at the context's scale
+    void MoveWindowDlu(const Rect& dlu, int scale);
+    // The context's dialog scale, 1 without a context.
+    int DialogScale() const;
     Point ClientToScreen(Point p) const;
     Point ScreenToClient(Point p) const;
     Rect ClientToScreen(const Rect& r) const;
@@ -99,9 +107,16 @@ public:
     bool SetTimer(unsigned id, unsigned periodMs);
     bool KillTimer(unsigned id);
 
-    // ---- painting bookkeeping (no display yet) ----
-    void Invalidate() { ++redraws_; }
+    // ---- painting ----
+    // Marks the window for the next paint.
+    void Invalidate();
     int RedrawCount() const { return redraws_; }
+    bool NeedsPaint() const { return dirty_; }
+    // True when this window or a visible descendant needs painting.
+    bool TreeNeedsPaint() const;
+    void ValidateTree();
+    // Draws the window in client coordinates; the framework has set the origin and the clip.
+    virtual void OnPaint(CDeviceContext&) {}
 
     // ---- services ----
     CUiContext* GetContext() const { return ctx_; }
@@ -122,6 +137,13 @@ public:
     virtual bool WantsKey(int) const { return false; }
     // The focus arrived by keyboard navigation (edits select their text).
     virtual void OnTabbedInto() {}
+    // A top-level window without a frame that never takes the focus (drop-down lists, tips).
+    virtual bool IsPopup() const { return false; }
+    // The window shows a blinking caret while it has the focus.
+    virtual bool UsesCaret() const { return false; }
+    // The tip shown when the mouse rests on the window: by default the one its dialog holds
+    // for its id.
+    virtual std::string ToolTipText() const;
 
 protected:
     // Handlers of the framework's messages. The focus handlers of controls tell the parent
@@ -138,6 +160,8 @@ protected:
     virtual void OnRButtonDown(unsigned, Point) {}
     virtual void OnRButtonUp(unsigned, Point) {}
     virtual void OnRButtonDblClk(unsigned, Point) {}
+    // The mouse wheel turned over the window; false passes it to the parent.
+    virtual bool OnMouseWheel(int, Point) { return false; }
     virtual void OnCaptureChanged(CWnd*) {}
     virtual void OnTimer(unsigned) {}
     // kMsgCommand from a child control; true when handled.
@@ -171,6 +195,7 @@ private:
     Rect rect_;
     Rect dluRect_;
     int redraws_ = 0;
+    bool dirty_ = true;
 };
 
 // Appends the tab stops under `root` in tab order: children in creation order, child dialogs

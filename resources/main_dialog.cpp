@@ -1,0 +1,44 @@
+// Dialog 107: 435 x 236 dialog units.
+#include "resources/main_dialog.h"
+
+namespace nimbrel::resources {
+
+namespace {
+
+constexpr ControlTemplate kControls[] = {
+    {kIdStatic, ControlKind::kGroupBox, "Item Selection", 3, 2, 228, 232, 0},
+    {kIdStatic, ControlKind::kStatic, "Item Type:", 10, 15, 60, 9, 0},
+    {1006, ControlKind::kComboBox, "", 72, 13, 88, 12, 0},
+    {1010, ControlKind::kPushButton, "Create", 166, 12, 58, 14, 0},
+    {kIdStatic, ControlKind::kStatic, "Active Instance:", 10, 29, 60, 9, 0},
+    {1008, ControlKind::kComboBox, "", 72, 27, 88, 12, kStyleSorted},
+    {1011, ControlKind::kPushButton, "Remove", 166, 26, 58, 14, 0},
+    {1032, ControlKind::kStatic, "", 7, 40, 220, 190, kStyleHidden},
+    {kIdStatic, ControlKind::kGroupBox, "Preview", 234, 2, 198, 213, 0},
+    {kIdStatic, ControlKind::kStatic, "Camera Source:", 240, 15, 80, 9, 0},
+    {1007, ControlKind::kComboBox, "", 320, 13, 105, 12, kStyleSorted},
+    {kIdStatic, ControlKind::kStatic, "Mouse Input Target:", 240, 29, 80, 9, 0},
+    {1009, ControlKind::kComboBox, "", 320, 27, 105, 12, 0},
+    {1031, ControlKind::kStatic, "", 240, 43, 185, 139, kStyleBlackFrame},
+    {1001, ControlKind::kPushButton, "Reset", 240, 186, 16, 15, 0},
+    {1022, ControlKind::kPushButton, "Record", 258, 186, 16, 15, 0},
+    {1002, ControlKind::kPushButton, "Pause", 276, 186, 16, 15, 0},
+    {1003, ControlKind::kPushButton, "Play", 294, 186, 16, 15, 0},
+    {1021, ControlKind::kPushButton, "Step", 312, 186, 16, 15, 0},
+    {1204, ControlKind::kCheckBox, "on/off", 334, 186, 16, 15, kStylePushLike},
+    {kIdStatic, ControlKind::kStatic, "Frame:", 356, 186, 26, 9, 0},
+    {1005, ControlKind::kStatic, "n/a", 382, 185, 43, 10, kStyleSunken | kStyleRight},
+    {kIdStatic, ControlKind::kStatic, "Time:", 356, 199, 26, 9, 0},
+    {1004, ControlKind::kStatic, "n/a", 382, 198, 43, 10, kStyleSunken | kStyleRight},
+    {1013, ControlKind::kPushButton, "Project...", 234, 219, 47, 14, 0},
+    {1020, ControlKind::kPushButton, "View...", 284, 219, 47, 14, 0},
+    {1023, ControlKind::kPushButton, "About...", 334, 219, 47, 14, 0},
+    {1151, ControlKind::kPushButton, "Close", 384, 219, 48, 14, 0},
+};
+
+}  // namespace
+
+// The caption is set to the product title when the dialog opens.
+const DialogTemplate kMainDialog{107, "Nimbrel Create", 435, 236, kDialogNoCloseBox, kControls};
+
+}  // namespace nimbrel::resources

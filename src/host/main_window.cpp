@@ -1,0 +1,345 @@
+// The editor's window: set-up, the binding of every control to the editor, page windows, the
+// frame timer and the information box.
+#include "host/main_window.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "controls/toggle_button.h"
+#include "particles/particle_set.h"
+#include "host/main_dialog.h"
+#include "platform/ui/button.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/ui_context.h"
+#include "editor/camera_page.h"
+#include "project/directories.h"
+#include "project/program_lists.h"
+#include "resources/about_box.h"
+#include "resources/empty_page.h"
+#include "resources/main_dialog.h"
+#include "resources/pictures.h"
+#include "resources/strings.h"
+
+namespace nimbrel {
+
+namespace {
+
+using PageMakers = std::map<std::string, CMainWindow::PageWindowMaker>;
+
+PageMakers& Makers()
+{
+    static PageMakers makers = [] {
+        PageMakers m;
+        m["Camera"] = [](CItemPage& page) -> std::unique_ptr<CPageDialog> {
+            auto* camera = dynamic_cast<CCameraPage*>(&page);
+            if (!camera) return nullptr;
+            return std::make_unique<CCameraPageWindow>(*camera);
+        };
+        return m;
+    }();
+    return makers;
+}
+
+// The area of a type whose page window is not built yet: framed, with the type's name.
+class CEmptyPageWindow : public CPageDialog {
+public:
+    explicit CEmptyPageWindow(std::string typeName) : CPageDialog(resources::kEmptyPage), name_(std::move(typeName)) {}
+
+protected:
+    bool OnInitDialog() override
+    {
+        SetDlgItemText(resources::kEmptyPageFrame, name_);
+        return false;
+    }
+
+private:
+    std::string name_;
+};
+
+// A picture in a static control's place.
+class CPictureWnd : public CWnd {
+public:
+    explicit CPictureWnd(CImage picture) : picture_(std::move(picture)) {}
+    bool IsHitTestable() const override { return false; }
+    void OnPaint(CDeviceContext& dc) override
+    {
+        const Rect r = GetClientRect();
+        dc.BitBlt((r.Width() - picture_.Width()) / 2, (r.Height() - picture_.Height()) / 2, picture_.Width(),
+                  picture_.Height(), picture_, 0, 0);
+    }
+
+private:
+    CImage picture_;
+};
+
+class CAboutBox : public CDialog {
+public:
+    CAboutBox(CWnd* owner, CMainDialog& editor)
+        : CDialog(resources::kAboutBox, owner), editor_(editor),
+          first_(resources::MakePicture(resources::Picture::kAboutFountain, owner ? owner->DialogScale() : 1)),
+          second_(resources::MakePicture(resources::Picture::kAboutEmblem, owner ? owner->DialogScale() : 1))
+    {
+    }
+
+protected:
+    bool OnInitDialog() override
+    {
+        first_.SubclassDlgItem(resources::kAboutPicture1, *this);
+        second_.SubclassDlgItem(resources::kAboutPicture2, *this);
+        if (auto* list = Item<CListBox>(resources::kAboutLines)) {
+            list->InsertString(-1, resources::kProductTitle);
+            for (const char* line : resources::kAboutLinesBeforeDate) list->InsertString(-1, line);
+            list->InsertString(-1, std::string(resources::kBuildDatePrefix) + __DATE__);
+            for (const char* line : resources::kAboutLinesAfterDate) list->InsertString(-1, line);
+            int widest = 0;
+            for (int i = 0; i < list->GetCount(); ++i) widest = std::max(widest, TextWidth(list->GetText(i)) + 8);
+            list->SetHorizontalExtent(widest);
+        }
+        return true;
+    }
+    bool OnCommand(int id, int code) override
+    {
+        if (id == resources::kAboutHelp && code == kNotifyClicked) {
+            // No help viewer exists here: the box says where the help file is.
+            const std::string& help = editor_.Dirs().UpdateHelpFile();
+            MessageBox("The help file is " + (help.empty() ? std::string("not set") : help) + ".",
+                       resources::kProductTitle, MessageButtons::kOk);
+            return true;
+        }
+        return CDialog::OnCommand(id, code);
+    }
+
+private:
+    CMainDialog& editor_;
+    CPictureWnd first_;
+    CPictureWnd second_;
+};
+
+}  // namespace
+
+CMainWindow::CMainWindow(CMainDialog& editor, CWnd* owner)
+    : CDialog(resources::kMainDialog, owner), editor_(editor), preview_(editor.Preview())
+{
+}
+
+CMainWindow::~CMainWindow() { DestroyWindow(); }
+
+void CMainWindow::RegisterPageWindow(const std::string& typeName, PageWindowMaker maker)
+{
+    Makers()[typeName] = std::move(maker);
+}
+
+CPageDialog* CMainWindow::PageWindow(const std::string& typeName) const
+{
+    const auto it = pages_.find(typeName);
+    return it == pages_.end() ? nullptr : it->second.get();
+}
+
+bool CMainWindow::OnInitDialog()
+{
+    using resources::Picture;
+    SetWindowText(resources::kProductTitle);
+    // 1. The picture buttons, the toggles and the switch.
+    const int scale = DialogScale();
+    pictures_.clear();
+    pictures_.reserve(7);
+    for (Picture p : {Picture::kReset, Picture::kRecord, Picture::kPause, Picture::kPlay, Picture::kStep,
+                      Picture::kPreviewOff, Picture::kPreviewOn})
+        pictures_.push_back(resources::MakePicture(p, scale));
+    const auto push = [this](std::unique_ptr<CButton>& b, int id, const CImage* picture) {
+        b = std::make_unique<CButton>(ButtonKind::kPush);
+        b->SubclassDlgItem(id, *this);
+        b->SetPictures(picture);
+    };
+    const auto toggle = [this](std::unique_ptr<CToggleButton>& b, int id, const CImage* picture) {
+        b = std::make_unique<CToggleButton>();
+        b->SubclassDlgItem(id, *this);
+        b->SetPictures(picture);
+    };
+    push(reset_, CMainDialog::kIdReset, &pictures_[0]);
+    toggle(record_, CMainDialog::kIdRecord, &pictures_[1]);
+    push(pause_, CMainDialog::kIdPause, &pictures_[2]);
+    push(play_, CMainDialog::kIdPlay, &pictures_[3]);
+    toggle(step_, CMainDialog::kIdStep, &pictures_[4]);
+    switch_ = std::make_unique<CButton>(ButtonKind::kCheckBox);
+    switch_->SubclassDlgItem(CMainDialog::kIdPreviewSwitch, *this);
+    switch_->SetPictures(&pictures_[5], &pictures_[6]);
+
+    // 2., 3. The page area inside its border, and the preview.
+    Rect pageArea;
+    if (CWnd* area = GetDlgItem(CMainDialog::kIdPageArea)) {
+        const Size border = GetContext()->BorderSize();
+        pageArea = area->GetWindowRect().Deflate(border.cx, border.cy);
+    }
+    preview_.Attach(CMainDialog::kIdPreview, *this);
+    preview_.SetOverlay([this] { return PreviewOverlay(); });
+    preview_.SetAfterChange([this] { SyncFromModel(); });
+
+    // 4. The page windows; then what the editor does at every opening (steps 5 to 12).
+    editor_.SetFrameTimer(this);
+    for (auto& entry : editor_.TypeTable().Pages()) {
+        CItemPage* page = entry.object;
+        std::unique_ptr<CPageDialog> window;
+        if (const auto it = Makers().find(entry.name); it != Makers().end() && page) window = it->second(*page);
+        if (!window) window = std::make_unique<CEmptyPageWindow>(entry.name);
+        if (!window->Create(*this)) continue;
+        window->MoveWindow(pageArea);
+        window->ShowWindow(false);
+        window->SetChangedHandler([this] { SyncFromModel(); });
+        pages_[entry.name] = std::move(window);
+    }
+    editor_.SetUp();
+
+    // 13. Tool tips and the caption (the content directory was read by the editor).
+    AddToolTip(CMainDialog::kIdCreate, "Create an instance of current item type.");
+    AddToolTip(CMainDialog::kIdRemove, "Remove active instance.");
+    AddToolTip(CMainDialog::kIdReset, "Time Reset");
+    AddToolTip(CMainDialog::kIdRecord, "Record Mode");
+    AddToolTip(CMainDialog::kIdPause, "Stop");
+    AddToolTip(CMainDialog::kIdPlay, "Play");
+    AddToolTip(CMainDialog::kIdStep, "Frame Advance");
+    AddToolTip(CMainDialog::kIdPreviewSwitch, "Preview on/off switch");
+    ActivateToolTips(true);
+    SyncFromModel();
+    return true;
+}
+
+void CMainWindow::OnDestroy()
+{
+    // The play timer dies with the window; the editor goes back to its own clock.
+    editor_.SetFrameTimer(nullptr);
+    timers_.clear();
+    for (auto& [name, page] : pages_) page->DestroyWindow();
+    pages_.clear();
+}
+
+void CMainWindow::Finish(int result) { EndDialog(result); }
+
+void CMainWindow::OnClose() { Finish(editor_.Close()); }
+
+void CMainWindow::SyncCombo(int id, const CListModel& model)
+{
+    auto* combo = Item<CComboBox>(id);
+    if (!combo) return;
+    const auto& entries = model.Entries();
+    bool same = combo->GetCount() == static_cast<int>(entries.size());
+    for (int i = 0; same && i < combo->GetCount(); ++i) same = combo->GetLBText(i) == entries[static_cast<size_t>(i)].text;
+    if (!same) {
+        combo->ResetContent();
+        // The editor's lists are in their order already (sorted where the dialog's are).
+        for (const auto& e : entries) combo->InsertString(-1, e.text);
+    }
+    if (combo->GetCurSel() != model.Selection()) combo->SetCurSel(model.Selection());
+    combo->EnableWindow(model.Enabled());
+}
+
+void CMainWindow::SyncFromModel()
+{
+    if (syncing_ || !IsWindow()) return;
+    syncing_ = true;
+    SyncCombo(CMainDialog::kIdItemType, editor_.ItemTypeList());
+    SyncCombo(CMainDialog::kIdActiveInstance, editor_.InstanceList());
+    SyncCombo(CMainDialog::kIdCameraSource, editor_.ViewSourceList());
+    SyncCombo(CMainDialog::kIdMouseTarget, editor_.ManipulatorList());
+    if (CWnd* remove = GetDlgItem(CMainDialog::kIdRemove)) remove->EnableWindow(editor_.RemoveEnabled());
+    const CTransport& transport = editor_.Transport();
+    if (GetDlgItemText(CMainDialog::kIdFrame) != transport.FrameText()) SetDlgItemText(CMainDialog::kIdFrame, transport.FrameText());
+    if (GetDlgItemText(CMainDialog::kIdTime) != transport.TimeText()) SetDlgItemText(CMainDialog::kIdTime, transport.TimeText());
+    if (record_) record_->SetState(transport.RecordPushed());
+    if (step_) step_->SetState(transport.StepPushed());
+    if (switch_ && switch_->GetCheck() != (transport.PreviewOn() ? 1 : 0)) switch_->SetCheck(transport.PreviewOn());
+    CItemPage* current = editor_.CurrentPage();
+    const auto& table = editor_.TypeTable().Pages();
+    for (auto& [name, window] : pages_) {
+        const auto* entry = table.FindByName(name);
+        const bool shown = entry && entry->object == current;
+        window->ShowWindow(shown);
+        if (shown) window->UpdateFromModel();
+    }
+    // The preview's picture changes behind the window's back (frames, redraws): paint it anew.
+    preview_.Invalidate();
+    syncing_ = false;
+}
+
+std::string CMainWindow::PreviewOverlay() const
+{
+    std::uint64_t live = 0;
+    for (auto& entry : ParticleGroupList()) {
+        const CParticleSet* set = entry.object ? entry.object->GroupParticleSet() : nullptr;
+        if (set) live += set->AliveList().count + set->DyingList().count;
+    }
+    return std::to_string(live) + (live == 1 ? " particle" : " particles") + ", frame " + editor_.Transport().FrameText();
+}
+
+bool CMainWindow::OnCommand(int id, int code)
+{
+    const auto selection = [this, id] {
+        const auto* combo = Item<CComboBox>(id);
+        return combo ? combo->GetCurSel() : -1;
+    };
+    const bool clicked = code == kNotifyClicked;
+    const bool changed = code == kNotifySelChange;
+    switch (id) {
+    case CMainDialog::kIdItemType: if (changed) editor_.SelectItemType(selection()); break;
+    case CMainDialog::kIdActiveInstance: if (changed) editor_.SelectActiveInstance(selection()); break;
+    case CMainDialog::kIdCameraSource: if (changed) editor_.SelectCameraSource(selection()); break;
+    case CMainDialog::kIdMouseTarget: if (changed) editor_.SelectMouseTarget(selection()); break;
+    case CMainDialog::kIdCreate: if (clicked) editor_.Create(); break;
+    case CMainDialog::kIdRemove: if (clicked) editor_.Remove(); break;
+    case CMainDialog::kIdReset: if (clicked) editor_.ClickReset(); break;
+    case CMainDialog::kIdRecord: if (clicked) editor_.ClickRecord(); break;
+    case CMainDialog::kIdPause: if (clicked) editor_.ClickPause(); break;
+    case CMainDialog::kIdPlay: if (clicked) editor_.ClickPlay(); break;
+    case CMainDialog::kIdStep: if (clicked) editor_.ClickStep(); break;
+    case CMainDialog::kIdPreviewSwitch: if (clicked) editor_.SetPreviewSwitch(switch_ && switch_->GetCheck()); break;
+    // The project options and viewing preferences dialogs are not built yet: playback stops
+    // as it does before they open, and nothing else changes.
+    case CMainDialog::kIdProject: if (clicked) editor_.OpenProjectOptions(); break;
+    case CMainDialog::kIdView: if (clicked) editor_.View([](CViewingPreferences&) { return false; }); break;
+    case CMainDialog::kIdAbout: if (clicked) ShowAbout(); break;
+    case CMainDialog::kIdClose:
+        if (clicked) Finish(editor_.Close());
+        break;
+    default: return CDialog::OnCommand(id, code);
+    }
+    SyncFromModel();
+    return true;
+}
+
+void CMainWindow::ShowAbout()
+{
+    CAboutBox box(this, editor_);
+    box.DoModal();
+}
+
+// ---- the frame timer ----
+
+bool CMainWindow::Start(unsigned id, unsigned periodMs, Handler& handler)
+{
+    if (!IsWindow() || !SetTimer(id, periodMs)) return false;
+    timers_[id] = {periodMs, &handler};
+    return true;
+}
+
+void CMainWindow::Stop(unsigned id)
+{
+    timers_.erase(id);
+    KillTimer(id);
+}
+
+bool CMainWindow::Running(unsigned id) const { return timers_.count(id) != 0; }
+
+unsigned CMainWindow::Period(unsigned id) const
+{
+    return GetContext() ? GetContext()->TimerPeriod(*this, id) : 0;
+}
+
+void CMainWindow::OnTimer(unsigned id)
+{
+    if (timers_.count(id) == 0) return;
+    editor_.OnTimer(id);
+    SyncFromModel();
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,86 @@
+// CMainWindow: the window of the editor (dialog 107) over the editor object CMainDialog. It is
+// built each time the editor opens and shows what the editor holds: the four lists, the page
+// of the chosen item type over the page area, the preview, the transport's picture buttons,
+// toggles and switch, the Frame and Time fields. Every user action goes to the editor's own
+// handler, after which the window shows the editor's state again. The frame timer is a window
+// timer of this window. Closing it with the window manager acts as "Close".
+//
+// Page windows: each item type may have a window (a CPageDialog made by a registered maker,
+// one template and one binding per page); a type without one shows its area framed with its
+// name.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/transport.h"
+#include "platform/gfx/image.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/page_dialog.h"
+#include "preview/preview_control.h"
+
+namespace nimbrel {
+
+class CMainDialog;
+class CItemPage;
+class CButton;
+class CComboBox;
+class CListModel;
+class CToggleButton;
+
+class CMainWindow : public CDialog, public FrameTimer {
+public:
+    using PageWindowMaker = std::function<std::unique_ptr<CPageDialog>(CItemPage& page)>;
+
+    explicit CMainWindow(CMainDialog& editor, CWnd* owner = nullptr);
+    ~CMainWindow() override;
+
+    // The page windows known to every main window, by type name.
+    static void RegisterPageWindow(const std::string& typeName, PageWindowMaker maker);
+
+    CMainDialog& Editor() { return editor_; }
+    CPreviewWindow& PreviewWindow() { return preview_; }
+    // The window over the page area for a type (none before the window opens).
+    CPageDialog* PageWindow(const std::string& typeName) const;
+    // Shows the editor's state in every control.
+    void SyncFromModel();
+    // The corner text of the preview: live particles of every group and the frame.
+    std::string PreviewOverlay() const;
+    // The information box (dialog 129), modal.
+    void ShowAbout();
+
+    // FrameTimer: the play timer as a timer of this window.
+    bool Start(unsigned id, unsigned periodMs, Handler& handler) override;
+    void Stop(unsigned id) override;
+    bool Running(unsigned id) const override;
+    unsigned Period(unsigned id) const override;
+
+    void OnEnterKey() override { NextDlgCtrl(); }
+    void OnEscapeKey() override {}
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int code) override;
+    void OnTimer(unsigned id) override;
+    void OnClose() override;
+    void OnDestroy() override;
+
+private:
+    void CreatePages();
+    void Finish(int result);
+    void SyncCombo(int id, const CListModel& model);
+
+    CMainDialog& editor_;
+    CPreviewWindow preview_;
+    std::unique_ptr<CButton> reset_, pause_, play_, switch_;
+    std::unique_ptr<CToggleButton> record_, step_;
+    std::vector<CImage> pictures_;
+    std::map<std::string, std::unique_ptr<CPageDialog>> pages_;
+    std::map<unsigned, std::pair<unsigned, Handler*>> timers_;
+    bool syncing_ = false;
+};
+
+}  // namespace nimbrel

@@ -1,0 +1,258 @@
+// The editor on a real X server (run by .ci/run under Xvfb with NIMBREL_X11_SMOKE=1; skipped
+// otherwise): `nimbrel edit` opens its window, which shows exactly the program's own
+// --screenshot picture; xdotool clicks, types and drags in the preview; keys still reach the
+// window after a modal question; the cursor comes back where a drag began; Play moves the Frame
+// field; Close ends the program with status 0.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/main_dialog.h"
+#include "files/png_file.h"
+#include "platform/gfx/png_io.h"
+#include "platform/ui/ui_types.h"
+#include "editor/camera_page.h"
+#include "resources/camera_page.h"
+#include "resources/main_dialog.h"
+
+extern char** environ;
+
+using namespace nimbrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Output(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, p)) out += buffer;
+        pclose(p);
+    }
+    return out;
+}
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The whole screen through xwd, as an image.
+bool GrabScreen(const fs::path& file, CImage& image)
+{
+    if (std::system(("xwd -root -silent -out '" + file.string() + "'").c_str()) != 0) return false;
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), {});
+    if (d.size() < 100) return false;
+    const auto be = [&](size_t at) {
+        return (uint32_t{d[at]} << 24) | (uint32_t{d[at + 1]} << 16) | (uint32_t{d[at + 2]} << 8) | d[at + 3];
+    };
+    const uint32_t headerSize = be(0), width = be(16), height = be(20), byteOrder = be(28), bits = be(44), line = be(48),
+                   ncolours = be(76);
+    const size_t bytes = bits / 8;
+    const size_t offset = size_t{headerSize} + size_t{ncolours} * 12;
+    if ((bytes != 3 && bytes != 4) || offset + size_t{line} * height > d.size() || !image.Create(int(width), int(height)))
+        return false;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const unsigned char* p = &d[offset + size_t{y} * line + size_t{x} * bytes];
+            const uint32_t v = byteOrder == 0 ? (p[0] | (p[1] << 8) | (p[2] << 16)) : ((p[bytes - 3] << 16) | (p[bytes - 2] << 8) | p[bytes - 1]);
+            image.SetPixel(int(x), int(y), MakeRGB((v >> 16) & 255, (v >> 8) & 255, v & 255));
+        }
+    return true;
+}
+
+long Differences(const CImage& screen, const Rect& region, const CImage& other, Point at)
+{
+    long n = 0;
+    for (int y = region.top; y < region.bottom; ++y)
+        for (int x = region.left; x < region.right; ++x)
+            if (RGBOf(screen.GetPixel(x, y)) != RGBOf(other.GetPixel(x - region.left + at.x, y - region.top + at.y))) ++n;
+    return n;
+}
+
+// A control's rectangle in the main window, from the templates (scale 1).
+Rect ControlRect(const DialogTemplate& t, int id, Point origin = {0, 0})
+{
+    for (const ControlTemplate& c : t.controls)
+        if (c.id == id) return DluToPixels(Rect{c.x, c.y, c.x + c.cx, c.y + c.cy}).Offset(origin.x, origin.y);
+    return {};
+}
+
+Point Centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+class X11Smoke : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* on = std::getenv("NIMBREL_X11_SMOKE");
+        if (!on || std::string(on) != "1" || !std::getenv("DISPLAY")) GTEST_SKIP() << "set NIMBREL_X11_SMOKE=1 and DISPLAY";
+        folder = fs::temp_directory_path() / ("nimbrel-x11-" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "OBJECTS");
+    }
+    void TearDown() override
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    std::vector<std::string> Common() const
+    {
+        return {"--settings", (folder / "settings").string(), "--content", folder.string(), "--scale", "1"};
+    }
+    bool Start()
+    {
+        std::vector<std::string> args{NIMBREL_TOOL, "edit"};
+        for (const std::string& a : Common()) args.push_back(a);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        return posix_spawn(&pid, NIMBREL_TOOL, nullptr, nullptr, argv.data(), environ) == 0;
+    }
+    // Waits for the editor's window and reads where it is.
+    bool FindWindow()
+    {
+        for (int i = 0; i < 100; ++i) {
+            std::istringstream ids(Output("xdotool search --onlyvisible --name '^Nimbrel Create$' 2>/dev/null"));
+            if (ids >> windowId) {
+                std::istringstream shell(Output("xdotool getwindowgeometry --shell " + windowId));
+                std::string line;
+                while (std::getline(shell, line)) {
+                    if (line.rfind("X=", 0) == 0) origin.x = std::stoi(line.substr(2));
+                    if (line.rfind("Y=", 0) == 0) origin.y = std::stoi(line.substr(2));
+                }
+                return true;
+            }
+            Pause(100);
+        }
+        return false;
+    }
+    void Click(Point client) { Xdo("mousemove " + Screen(client) + " click 1"); }
+    void Xdo(const std::string& args) { ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args; }
+    std::string Screen(Point client) const
+    {
+        return std::to_string(origin.x + client.x) + " " + std::to_string(origin.y + client.y);
+    }
+    Rect OnScreen(const Rect& r) const { return r.Offset(origin.x, origin.y); }
+
+    fs::path folder;
+    pid_t pid = -1;
+    std::string windowId;
+    Point origin;
+};
+
+TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
+{
+    const DialogTemplate& main = resources::kMainDialog;
+    // The program's own picture of the freshly opened editor.
+    const fs::path own = folder / "own.png";
+    std::string command = std::string(NIMBREL_TOOL) + " edit --quiet --screenshot '" + own.string() + "'";
+    for (const std::string& a : Common()) command += " '" + a + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    CImage picture;
+    ASSERT_TRUE(ReadPng(own.string(), picture));
+
+    Xdo("mousemove 0 0");  // no tool tip in the way
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(FindWindow());
+    Pause(800);
+    CImage screen;
+    ASSERT_TRUE(GrabScreen(folder / "s1.xwd", screen));
+    const Rect whole = OnScreen({0, 0, picture.Width(), picture.Height()});
+    EXPECT_EQ(Differences(screen, whole, picture, {0, 0}), 0) << "the window is not the program's own picture";
+    WritePng((folder / "s1.png").string(), screen);
+
+    // Type a name into the Camera page: the Active Instance list shows it.
+    const Rect pageArea = ControlRect(main, CMainDialog::kIdPageArea).Deflate(1, 1);
+    const Rect name = ControlRect(resources::kCameraPage, CCameraPage::kIdName, pageArea.TopLeft());
+    const Rect instance = ControlRect(main, CMainDialog::kIdActiveInstance);
+    Click(Centre(name));
+    Xdo("key ctrl+a");
+    Xdo("type Smoke");
+    Xdo("key Tab");
+    Pause(300);
+    CImage typed;
+    ASSERT_TRUE(GrabScreen(folder / "s2.xwd", typed));
+    EXPECT_GT(Differences(typed, OnScreen(instance), picture, instance.TopLeft()), 20) << "the name did not arrive";
+
+    // A drag in the preview moves the camera (the X field changes) and puts the cursor back.
+    const Rect preview = ControlRect(main, CMainDialog::kIdPreview);
+    const Rect fieldX = ControlRect(resources::kCameraPage, CCameraPage::kIdPositionX, pageArea.TopLeft());
+    Xdo("mousemove " + Screen(Centre(preview)) + " mousedown 1");
+    for (int i = 0; i < 5; ++i) {
+        Xdo("mousemove_relative -- 8 0");
+        Pause(30);
+    }
+    Xdo("mouseup 1");
+    Pause(300);
+    const std::string location = Output("xdotool getmouselocation --shell");
+    EXPECT_NE(location.find("X=" + std::to_string(origin.x + Centre(preview).x) + "\n"), std::string::npos) << location;
+    CImage dragged;
+    ASSERT_TRUE(GrabScreen(folder / "s3.xwd", dragged));
+    EXPECT_GT(Differences(dragged, OnScreen(fieldX), picture, fieldX.TopLeft()), 5) << "the drag changed nothing";
+
+    // Record asks; after the answer the keys reach the editor again.
+    Click(Centre(ControlRect(main, CMainDialog::kIdRecord)));
+    Pause(400);
+    Xdo("key Return");
+    Pause(300);
+    Click(Centre(name));
+    Xdo("key ctrl+a");
+    Xdo("type Again");
+    Xdo("key Tab");
+    Pause(300);
+    CImage again;
+    ASSERT_TRUE(GrabScreen(folder / "s4.xwd", again));
+    EXPECT_GT(Differences(again, OnScreen(instance), typed, OnScreen(instance).TopLeft()), 20)
+        << "keys went nowhere after the question";
+    EXPECT_TRUE(fs::exists(folder / "OBJECTS" / "NBGROUP.nbm"));
+
+    // Play moves the Frame field on.
+    const Rect frame = ControlRect(main, CMainDialog::kIdFrame);
+    Click(Centre(ControlRect(main, CMainDialog::kIdPlay)));
+    Pause(200);
+    CImage first, later;
+    ASSERT_TRUE(GrabScreen(folder / "s5.xwd", first));
+    Pause(600);
+    ASSERT_TRUE(GrabScreen(folder / "s6.xwd", later));
+    EXPECT_GT(Differences(later, OnScreen(frame), first, OnScreen(frame).TopLeft()), 5) << "the frame did not move";
+
+    // The item type list drops down as a window of its own; a click on an entry chooses it.
+    const Rect types = ControlRect(main, CMainDialog::kIdItemType);
+    Click(Centre(types));
+    Pause(300);
+    const int rowHeight = kLineHeight;
+    Click({types.left + 10, types.bottom + 1 + rowHeight + rowHeight / 2});  // the second entry
+    Pause(300);
+    CImage chosen;
+    ASSERT_TRUE(GrabScreen(folder / "s7.xwd", chosen));
+    EXPECT_GT(Differences(chosen, OnScreen(instance), later, OnScreen(instance).TopLeft()), 20)
+        << "choosing another item type did not change the instances";
+
+    // Close ends the program normally.
+    Click(Centre(ControlRect(main, CMainDialog::kIdClose)));
+    int status = -1;
+    for (int i = 0; i < 50 && pid > 0; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid) pid = -1;
+        else Pause(100);
+    }
+    ASSERT_EQ(pid, -1) << "the editor did not close";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
