@@ -26,6 +26,8 @@ constexpr ControlTemplate kControls[] = {
     {1003, ControlKind::kPushButton, "Play", 294, 186, 16, 15, 0},
     {1021, ControlKind::kPushButton, "Step", 312, 186, 16, 15, 0},
     {1204, ControlKind::kCheckBox, "on/off", 334, 186, 16, 15, kStylePushLike},
+    {1195, ControlKind::kPushButton, "Undo", 240, 203, 44, 11, 0},
+    {1196, ControlKind::kPushButton, "Redo", 288, 203, 44, 11, 0},
     {kIdStatic, ControlKind::kStatic, "Frame:", 356, 186, 26, 9, 0},
     {1005, ControlKind::kStatic, "n/a", 382, 185, 43, 10, kStyleSunken | kStyleRight},
     {kIdStatic, ControlKind::kStatic, "Time:", 356, 199, 26, 9, 0},

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 namespace nimbrel {
 
 class CMainDialog;
+class CStandInHost;
 
 namespace tool {
 
@@ -98,6 +100,14 @@ struct SessionArgs {
 };
 
 SessionArgs SessionOf(const ProjectArgs& args);
+
+// Where the session keeps the editor's settings: --settings, else the user's folder when the
+// session uses it, else nowhere (empty: in memory).
+std::filesystem::path SettingsFolderOf(const SessionArgs& session);
+// Makes the stand-in host of a session: frame rate, the animator's scene (its frame rate unless
+// --fps was given), content folder; then installs it. Returns kExitOk, or kExitUsage after
+// saying what is wrong (nothing has been written then).
+int PrepareHost(const SessionArgs& session, CStandInHost& host);
 
 // Runs `body` as the editor's modal run: a stand-in host with the frame rate and content
 // directory, filled from the host scene when one is given, is installed, the module's

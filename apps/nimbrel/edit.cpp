@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "commands.h"
+#include "host/editor_history.h"
+#include "host/editor_memory.h"
 #include "host/main_dialog.h"
 #include "host/main_window.h"
 #include "host/module.h"
@@ -14,6 +16,7 @@
 #include "files/png_file.h"
 #include "platform/gfx/png_io.h"
 #include "platform/layout/stand_in_host.h"
+#include "platform/settings/settings_store.h"
 #include "platform/ui/ui_context.h"
 #include "platform/ui/window_paint.h"
 #include "platform/ui/window_prompts.h"
@@ -30,9 +33,11 @@ int RunEdit(const std::vector<std::string>& args);
 const char* const kEditHelp =
     "usage: nimbrel edit [PROJECT.prj] [--scale N] [--screenshot FILE.png [--frame F] [--page NAME]]\n"
     "\n"
-    "Opens the editor in a window. Without PROJECT the built-in default project is shown; with\n"
-    "it, the file is loaded as \"Load Project...\" loads it. The editor keeps its remembered\n"
-    "folders in the per-user settings (or in --settings DIR).\n"
+    "Opens the editor in a window. With PROJECT the file is loaded as \"Load Project...\" loads\n"
+    "it; without it the project open last is offered, else the built-in default project is\n"
+    "shown. Ctrl+Z undoes a change, Ctrl+Y (or Ctrl+Shift+Z) redoes it; closing over unsaved\n"
+    "changes asks first. The editor keeps its remembered folders, its place on the screen and\n"
+    "its last project in the per-user settings (or in --settings DIR).\n"
     "\n"
     "options:\n"
     "  --scale N           draw the window N times as large (1 to 4; default: from the\n"
@@ -40,7 +45,8 @@ const char* const kEditHelp =
     "  --screenshot FILE   open no window: play to --frame F (default 0), write the main\n"
     "                      window's picture to FILE (PNG) and exit\n"
     "  --page NAME         with --screenshot: show the page of item type NAME\n"
-    "  --start F, --stop F, --oversampling N, --fps N, --content DIR, --settings DIR, --quiet\n"
+    "  --host-scene FILE.lws, --start F, --stop F, --oversampling N, --fps N, --content DIR,\n"
+    "  --settings DIR, --quiet\n"
     "                      as for nimbrel bake\n"
     "\n"
     "Exit status: 0 when the editor was closed (or the picture written), 1 when the picture\n"
@@ -144,22 +150,14 @@ int Screenshot(CUiContext& ui, CMainDialog& editor, const EditArgs& args)
 
 int RunEdit(const std::vector<std::string>& list)
 {
-    namespace fs = std::filesystem;
     EditArgs args;
     if (const int status = ReadEditArgs(list, args); status != kExitOk) return status;
 
-    std::error_code ec;
-    std::string content = args.project.content;
-    if (content.empty()) content = fs::current_path(ec).string();
-    const fs::path settingsFolder =
-        args.project.settings.empty() ? SettingsStore::DefaultFolder() : fs::path(args.project.settings);
+    // The editor remembers its folders, its place and its last project for the user.
+    SessionArgs session = SessionOf(args.project);
+    session.userSettings = true;
     CStandInHost host;
-    if (!host.SetFrameRate(args.project.fps)) {
-        Error("the frame rate must be above 0");
-        return kExitUsage;
-    }
-    host.SetContentDirectory(content);
-    host.Install();
+    if (const int status = PrepareHost(session, host); status != kExitOk) return status;
 
     CUiContext ui;
 #ifdef NIMBREL_HAVE_DISPLAY
@@ -184,7 +182,7 @@ int RunEdit(const std::vector<std::string>& list)
     ui.SetFont(std::make_shared<CFont>(DefaultFontPath(), CFont::kDefaultPixelSize * args.scale));
 
     CWindowPrompts prompts(ui);
-    ModuleData data(settingsFolder);
+    ModuleData data(SettingsFolderOf(session));
     data.prompts = &prompts;
     int status = kExitOk;
     data.modalRun = [&](CMainDialog& editor) {
@@ -196,9 +194,16 @@ int RunEdit(const std::vector<std::string>& list)
             status = Screenshot(ui, editor, args);
             return editor.Close();
         }
-        CMainWindow window(editor);
+        CEditorHistory history(editor);
+        std::string opened = args.project.project ? *args.project.project : std::string();
+        if (opened.empty()) opened = OfferLastProject(editor, prompts, data.settings);
+        history.Start(opened);
+        CMainWindow window(editor, nullptr, &history);
+        if (const auto place = RememberedWindowPlace(data.settings)) window.SetInitialPosition(*place);
+        window.SetPlacementHandler([&data](const Rect& r) { RememberWindowPlace(data.settings, r); });
         const int result = window.DoModal(ui);
         if (result == kModalFailed && !data.editor) status = kExitUsage;
+        RememberProject(data.settings, history.FileName());
         return result;
     };
     Activate(3, &CStandInHost::Global, nullptr, data);

@@ -183,7 +183,15 @@ SessionArgs SessionOf(const ProjectArgs& args)
     return session;
 }
 
-int RunEditorSession(const SessionArgs& session, const std::function<int(CMainDialog&)>& body)
+std::filesystem::path SettingsFolderOf(const SessionArgs& session)
+{
+    // An empty folder keeps the settings in memory: nothing of the user's is read or written.
+    std::filesystem::path folder = session.settings;
+    if (folder.empty() && session.userSettings) folder = SettingsStore::DefaultFolder();
+    return folder;
+}
+
+int PrepareHost(const SessionArgs& session, CStandInHost& host)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -193,11 +201,6 @@ int RunEditorSession(const SessionArgs& session, const std::function<int(CMainDi
         Error("the current directory cannot be read: " + ec.message());
         return kExitUsage;
     }
-    // An empty folder keeps the settings in memory: nothing of the user's is read or written.
-    fs::path settingsFolder = session.settings;
-    if (settingsFolder.empty() && session.userSettings) settingsFolder = SettingsStore::DefaultFolder();
-
-    CStandInHost host;
     if (!host.SetFrameRate(session.fps)) {
         Error("the frame rate must be above 0");
         return kExitUsage;
@@ -216,6 +219,14 @@ int RunEditorSession(const SessionArgs& session, const std::function<int(CMainDi
     }
     host.SetContentDirectory(content);
     host.Install();
+    return kExitOk;
+}
+
+int RunEditorSession(const SessionArgs& session, const std::function<int(CMainDialog&)>& body)
+{
+    const std::filesystem::path settingsFolder = SettingsFolderOf(session);
+    CStandInHost host;
+    if (const int status = PrepareHost(session, host); status != kExitOk) return status;
 
     // Questions are answered Yes (recording over old motion files); the editor's messages are
     // not printed: the commands report from the editor's output and results.

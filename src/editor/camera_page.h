@@ -50,6 +50,9 @@ public:
     // Binds boxes and manipulators to the camera, fills the page and, for a camera, posts
     // NM_SHOW_VIEW_SOURCE with its view. An empty name detaches everything.
     CProjectItem* SetActiveInstance(const std::string& name) override;
+    // Every camera's icon but that of the camera the preview looks through: seen from its own
+    // centre of projection the icon would be lines across the whole picture.
+    int RegisterAllDrawables(const DrawContext& context) override;
 
     // The page's controls as the window shows them.
     CLengthEditBox& PositionBox(int axis) { return position_[axis]; }

@@ -7,6 +7,7 @@
 
 #include "controls/toggle_button.h"
 #include "particles/particle_set.h"
+#include "host/editor_history.h"
 #include "host/main_dialog.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
@@ -118,8 +119,8 @@ private:
 
 }  // namespace
 
-CMainWindow::CMainWindow(CMainDialog& editor, CWnd* owner)
-    : CDialog(resources::kMainDialog, owner), editor_(editor), preview_(editor.Preview())
+CMainWindow::CMainWindow(CMainDialog& editor, CWnd* owner, CEditorHistory* history)
+    : CDialog(resources::kMainDialog, owner), editor_(editor), preview_(editor.Preview()), history_(history)
 {
 }
 
@@ -140,6 +141,10 @@ bool CMainWindow::OnInitDialog()
 {
     using resources::Picture;
     SetWindowText(resources::kProductTitle);
+    if (initialPosition_) {
+        const Rect r = GetWindowRect();
+        MoveWindow(r.Offset(initialPosition_->x - r.left, initialPosition_->y - r.top));
+    }
     // 1. The picture buttons, the toggles and the switch.
     const int scale = DialogScale();
     pictures_.clear();
@@ -200,8 +205,12 @@ bool CMainWindow::OnInitDialog()
     AddToolTip(CMainDialog::kIdPlay, "Play");
     AddToolTip(CMainDialog::kIdStep, "Frame Advance");
     AddToolTip(CMainDialog::kIdPreviewSwitch, "Preview on/off switch");
+    AddToolTip(kIdUndo, "Undo the last change (Ctrl+Z)");
+    AddToolTip(kIdRedo, "Redo the change undone last (Ctrl+Y)");
     ActivateToolTips(true);
+    if (GetContext()) GetContext()->SetAfterEventHandler([this] { AfterEvent(); });
     SyncFromModel();
+    ShowHistoryState();
     return true;
 }
 
@@ -209,6 +218,8 @@ void CMainWindow::OnDestroy()
 {
     // The play timer dies with the window; the editor goes back to its own clock.
     editor_.SetFrameTimer(nullptr);
+    if (GetContext()) GetContext()->SetAfterEventHandler(nullptr);
+    if (placementHandler_) placementHandler_(GetWindowRect());
     timers_.clear();
     for (auto& [name, page] : pages_) page->DestroyWindow();
     pages_.clear();
@@ -216,7 +227,59 @@ void CMainWindow::OnDestroy()
 
 void CMainWindow::Finish(int result) { EndDialog(result); }
 
-void CMainWindow::OnClose() { Finish(editor_.Close()); }
+void CMainWindow::OnClose() { RequestClose(); }
+
+void CMainWindow::RequestClose()
+{
+    if (history_ && !history_->ConfirmDiscard()) {
+        ShowHistoryState();
+        return;
+    }
+    Finish(editor_.Close());
+}
+
+bool CMainWindow::Undo()
+{
+    if (!history_ || !history_->Undo()) return false;
+    SyncFromModel();
+    ShowHistoryState();
+    return true;
+}
+
+bool CMainWindow::Redo()
+{
+    if (!history_ || !history_->Redo()) return false;
+    SyncFromModel();
+    ShowHistoryState();
+    return true;
+}
+
+void CMainWindow::AfterEvent()
+{
+    if (!history_ || !IsWindow()) return;
+    // A drag goes on while something holds the mouse: its end is the change.
+    if (GetContext() && GetContext()->GetCapture()) return;
+    history_->Checkpoint();
+    ShowHistoryState();
+}
+
+void CMainWindow::ShowHistoryState()
+{
+    const std::string title = history_ ? history_->Title() : std::string(resources::kProductTitle);
+    if (GetWindowText() != title) SetWindowText(title);
+    if (CWnd* undo = GetDlgItem(kIdUndo)) undo->EnableWindow(history_ && history_->CanUndo());
+    if (CWnd* redo = GetDlgItem(kIdRedo)) redo->EnableWindow(history_ && history_->CanRedo());
+}
+
+bool CMainWindow::PreTranslateKey(Msg msg, int key)
+{
+    if (msg != kMsgKeyDown || !history_ || !GetContext()) return false;
+    const unsigned mods = GetContext()->Modifiers();
+    if ((mods & kModControl) == 0 || (mods & kModAlt) != 0) return false;
+    if (key == 'Z' && (mods & kModShift) == 0) return Undo() || true;
+    if (key == 'Y' || (key == 'Z' && (mods & kModShift) != 0)) return Redo() || true;
+    return false;
+}
 
 void CMainWindow::SyncCombo(int id, const CListModel& model)
 {
@@ -299,8 +362,10 @@ bool CMainWindow::OnCommand(int id, int code)
     case CMainDialog::kIdView: if (clicked) editor_.View([](CViewingPreferences&) { return false; }); break;
     case CMainDialog::kIdAbout: if (clicked) ShowAbout(); break;
     case CMainDialog::kIdClose:
-        if (clicked) Finish(editor_.Close());
-        break;
+        if (clicked) RequestClose();
+        return true;
+    case kIdUndo: if (clicked) Undo(); return true;
+    case kIdRedo: if (clicked) Redo(); return true;
     default: return CDialog::OnCommand(id, code);
     }
     SyncFromModel();

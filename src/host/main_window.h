@@ -5,6 +5,10 @@
 // handler, after which the window shows the editor's state again. The frame timer is a window
 // timer of this window. Closing it with the window manager acts as "Close".
 //
+// With an editor history attached the window also keeps every completed change for undo and
+// redo (Ctrl+Z; Ctrl+Y or Ctrl+Shift+Z; the Undo and Redo buttons), shows the project's file and
+// unsaved mark in its title, and asks before closing over unsaved changes.
+//
 // Page windows: each item type may have a window (a CPageDialog made by a registered maker,
 // one template and one binding per page); a type without one shows its area framed with its
 // name.
@@ -13,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +29,7 @@
 
 namespace nimbrel {
 
+class CEditorHistory;
 class CMainDialog;
 class CItemPage;
 class CButton;
@@ -35,7 +41,12 @@ class CMainWindow : public CDialog, public FrameTimer {
 public:
     using PageWindowMaker = std::function<std::unique_ptr<CPageDialog>(CItemPage& page)>;
 
-    explicit CMainWindow(CMainDialog& editor, CWnd* owner = nullptr);
+    static constexpr int kIdUndo = 1195;
+    static constexpr int kIdRedo = 1196;
+
+    // The history is not owned and must outlive the window; without one there is no undo and
+    // closing asks nothing.
+    explicit CMainWindow(CMainDialog& editor, CWnd* owner = nullptr, CEditorHistory* history = nullptr);
     ~CMainWindow() override;
 
     // The page windows known to every main window, by type name.
@@ -58,6 +69,19 @@ public:
     bool Running(unsigned id) const override;
     unsigned Period(unsigned id) const override;
 
+    // Where the window opens (top-left, screen pixels) instead of the screen's centre, and
+    // who is told where it was when it closes (the editor remembers its place).
+    void SetInitialPosition(Point topLeft) { initialPosition_ = topLeft; }
+    void SetPlacementHandler(std::function<void(const Rect&)> handler) { placementHandler_ = std::move(handler); }
+
+    // Undo and redo as the buttons do; false when there was no step.
+    bool Undo();
+    bool Redo();
+    // After each handled input event: keeps a completed change (none while a drag holds the
+    // mouse) and shows the title and the buttons' state.
+    void AfterEvent();
+
+    bool PreTranslateKey(Msg msg, int key) override;
     void OnEnterKey() override { NextDlgCtrl(); }
     void OnEscapeKey() override {}
 
@@ -72,6 +96,9 @@ private:
     void CreatePages();
     void Finish(int result);
     void SyncCombo(int id, const CListModel& model);
+    // "Close" and the window manager's close: the question about unsaved changes first.
+    void RequestClose();
+    void ShowHistoryState();
 
     CMainDialog& editor_;
     CPreviewWindow preview_;
@@ -81,6 +108,9 @@ private:
     std::map<std::string, std::unique_ptr<CPageDialog>> pages_;
     std::map<unsigned, std::pair<unsigned, Handler*>> timers_;
     bool syncing_ = false;
+    CEditorHistory* history_;
+    std::optional<Point> initialPosition_;
+    std::function<void(const Rect&)> placementHandler_;
 };
 
 }  // namespace nimbrel

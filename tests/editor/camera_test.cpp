@@ -334,3 +334,19 @@ TEST_F(CameraTest, PageListsHostItemsForParentAndTarget)
     EXPECT_EQ(camera->Parent(), nullptr);
     page.RemoveAllInstances();
 }
+
+TEST_F(CameraTest, PageDrawsEveryCameraButTheOneThePreviewLooksThrough)
+{
+    CCameraPage page;
+    std::string first = "Camera", second = "Camera";
+    CProjectItem* a = page.CreateInstance(first);
+    page.CreateInstance(second);
+    page.SetActiveInstance(first);
+    CViewOptions options;
+    DrawList list;
+    EXPECT_EQ(page.RegisterAllDrawables({list, options, true, nullptr}), 2);
+    list.Clear();
+    // Seen from its own centre of projection the icon would be lines across the picture.
+    EXPECT_EQ(page.RegisterAllDrawables({list, options, true, a->ViewSource()}), 1);
+    page.RemoveAllInstances();
+}

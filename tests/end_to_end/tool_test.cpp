@@ -705,6 +705,23 @@ TEST_F(ToolTest, MalformedHostSceneIsRefusedWithNothingWritten)
     r = Tool({"bake", "--host-scene="});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--host-scene wants a scene file"), std::string::npos) << r.err;
+    // The editor is refused the same scene before it opens.
+    r = Tool({"edit", "--screenshot", png.string(), "--settings", (root / "s").string(), "--host-scene", bad.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("ObjectMotion announces 2 keys but gives 1"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(png));
+}
+
+TEST_F(ToolTest, EditorOpensOnTheAnimatorsScene)
+{
+    // The riding example's camera and emitter name the scene's comet as their parent: with the
+    // scene filled in before the project loads, nothing of the project is left unused.
+    const fs::path png = root / "edit.png";
+    const ToolRun r = Tool({"edit", Example("riding_emitter.prj"), "--host-scene", Example("riding_emitter.lws"),
+                            "--screenshot", png.string(), "--frame", "30", "--settings", (root / "s").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(fs::exists(png));
 }
 
 TEST_F(ToolTest, CameraRidingAHostItemMovesThePreview)

@@ -1,8 +1,9 @@
 // The editor on a real X server (run by .ci/run under Xvfb with NIMBREL_X11_SMOKE=1; skipped
 // otherwise): `nimbrel edit` opens its window, which shows exactly the program's own
-// --screenshot picture; xdotool clicks, types and drags in the preview; keys still reach the
-// window after a modal question; the cursor comes back where a drag began; Play moves the Frame
-// field; Close ends the program with status 0.
+// --screenshot picture; xdotool clicks, types and drags in the preview, and Ctrl+Z takes the
+// drag back; keys still reach the window after a modal question; the cursor comes back where a
+// drag began; Play moves the Frame field; Close asks about the unsaved changes and ends the
+// program with status 0.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -128,7 +129,7 @@ protected:
     bool FindWindow()
     {
         for (int i = 0; i < 100; ++i) {
-            std::istringstream ids(Output("xdotool search --onlyvisible --name '^Nimbrel Create$' 2>/dev/null"));
+            std::istringstream ids(Output("xdotool search --onlyvisible --name 'Nimbrel Create$' 2>/dev/null"));
             if (ids >> windowId) {
                 std::istringstream shell(Output("xdotool getwindowgeometry --shell " + windowId));
                 std::string line;
@@ -206,6 +207,15 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     ASSERT_TRUE(GrabScreen(folder / "s3.xwd", dragged));
     EXPECT_GT(Differences(dragged, OnScreen(fieldX), picture, fieldX.TopLeft()), 5) << "the drag changed nothing";
 
+    // Ctrl+Z takes the whole drag back: the preview shows its picture from before it.
+    Xdo("key ctrl+z");
+    Pause(300);
+    CImage undone;
+    ASSERT_TRUE(GrabScreen(folder / "s3z.xwd", undone));
+    EXPECT_GT(Differences(dragged, OnScreen(preview), typed, OnScreen(preview).TopLeft()), 20) << "the drag moved nothing";
+    EXPECT_EQ(Differences(undone, OnScreen(preview), typed, OnScreen(preview).TopLeft()), 0)
+        << "Ctrl+Z did not bring back the picture from before the drag";
+
     // Record asks; after the answer the keys reach the editor again.
     Click(Centre(ControlRect(main, CMainDialog::kIdRecord)));
     Pause(400);
@@ -220,7 +230,6 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     ASSERT_TRUE(GrabScreen(folder / "s4.xwd", again));
     EXPECT_GT(Differences(again, OnScreen(instance), typed, OnScreen(instance).TopLeft()), 20)
         << "keys went nowhere after the question";
-    EXPECT_TRUE(fs::exists(folder / "OBJECTS" / "NBGROUP.nbm"));
 
     // Play moves the Frame field on.
     const Rect frame = ControlRect(main, CMainDialog::kIdFrame);
@@ -244,8 +253,12 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     EXPECT_GT(Differences(chosen, OnScreen(instance), later, OnScreen(instance).TopLeft()), 20)
         << "choosing another item type did not change the instances";
 
-    // Close ends the program normally.
+    // Close asks about the unsaved changes; "No" (Tab from "Yes", then Return) ends the
+    // program normally.
     Click(Centre(ControlRect(main, CMainDialog::kIdClose)));
+    Pause(400);
+    Xdo("key Tab");
+    Xdo("key Return");
     int status = -1;
     for (int i = 0; i < 50 && pid > 0; ++i) {
         if (waitpid(pid, &status, WNOHANG) == pid) pid = -1;
@@ -253,6 +266,8 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     }
     ASSERT_EQ(pid, -1) << "the editor did not close";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The recording ended with the close, and only then its motion file took its name.
+    EXPECT_TRUE(fs::exists(folder / "OBJECTS" / "NBGROUP.nbm"));
 }
 
 }  // namespace

@@ -108,6 +108,9 @@ public:
     bool Post(CWnd& target, Msg msg, WParam w, LParam l);
     // Delivers the queued messages in order, including those posted while delivering.
     void DeliverPosted();
+    // Called when an outermost input event or timer tick has been handled (a modal dialog run
+    // inside one ends first): where an editor notes what the user's action changed.
+    void SetAfterEventHandler(std::function<void()> handler) { afterEvent_ = std::move(handler); }
     std::size_t PostedCount() const { return queue_.size(); }
 
     // ---- clock and timers ----
@@ -198,7 +201,10 @@ private:
         explicit EventScope(CUiContext& ctx) : ctx_(ctx) { ++ctx_.depth_; }
         ~EventScope()
         {
-            if (--ctx_.depth_ == 0) ctx_.DeliverPosted();
+            if (--ctx_.depth_ == 0) {
+                ctx_.DeliverPosted();
+                if (ctx_.afterEvent_) ctx_.afterEvent_();
+            }
         }
         EventScope(const EventScope&) = delete;
         EventScope& operator=(const EventScope&) = delete;
@@ -246,6 +252,7 @@ private:
     bool relativeMouse_ = false;
     unsigned buttons_ = 0;
     int depth_ = 0;
+    std::function<void()> afterEvent_;
     std::vector<CWnd*> topLevels_;
     std::vector<ModalEntry> modal_;
     InputSource* input_ = nullptr;
