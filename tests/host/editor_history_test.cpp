@@ -18,21 +18,14 @@
 #include "platform/ui/scripted_prompts.h"
 #include "platform/ui/ui_types.h"
 #include "project/directories.h"
+#include "support/temp_folder.h"
 
 using namespace nimbrel;
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path NewTempFolder()
-{
-    static std::atomic<unsigned> counter{0};
-    const fs::path path =
-        fs::temp_directory_path() / ("nimbrel-history-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path);
-    fs::create_directories(path);
-    return path;
-}
+fs::path NewTempFolder() { return test::NewTempFolder("nimbrel-history"); }
 
 // Public: the change table's steps reach into it.
 class EditorHistoryTest : public ::testing::Test {

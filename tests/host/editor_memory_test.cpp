@@ -12,21 +12,14 @@
 #include "platform/settings/settings_store.h"
 #include "platform/ui/scripted_prompts.h"
 #include "project/directories.h"
+#include "support/temp_folder.h"
 
 using namespace nimbrel;
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path NewTempFolder()
-{
-    static std::atomic<unsigned> counter{0};
-    const fs::path path =
-        fs::temp_directory_path() / ("nimbrel-memory-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path);
-    fs::create_directories(path);
-    return path;
-}
+fs::path NewTempFolder() { return test::NewTempFolder("nimbrel-memory"); }
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "platform/ui/ui_types.h"
 #include "preview/view_spec.h"
 #include "project/directories.h"
+#include "support/temp_folder.h"
 #include "project/program_lists.h"
 #include "support/bytes.h"
 
@@ -30,15 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path NewTempFolder()
-{
-    static std::atomic<unsigned> counter{0};
-    const fs::path path =
-        fs::temp_directory_path() / ("nimbrel-dialog-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path);
-    fs::create_directories(path);
-    return path;
-}
+fs::path NewTempFolder() { return test::NewTempFolder("nimbrel-dialog"); }
 
 class MainDialogTest : public ::testing::Test {
 protected:

@@ -25,6 +25,7 @@
 #include "editor/camera_page.h"
 #include "preview/view_spec.h"
 #include "project/directories.h"
+#include "support/temp_folder.h"
 #include "resources/main_dialog.h"
 #include "support/golden.h"
 
@@ -33,15 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path NewTempFolder()
-{
-    static std::atomic<unsigned> counter{0};
-    const fs::path path =
-        fs::temp_directory_path() / ("nimbrel-window-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path);
-    fs::create_directories(path);
-    return path;
-}
+fs::path NewTempFolder() { return test::NewTempFolder("nimbrel-window"); }
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -12,35 +12,17 @@
 #include "particles/unit_random.h"
 #include "simulation/fountain_emitter.h"
 #include "simulation/simulation_world.h"
+#include "simulation/emitter_test_support.h"
 #include "support/test_helpers.h"
 
 using namespace nimbrel;
 using nimbrel::test::RecordingSink;
 using nimbrel::test::ExpectNear;
+using namespace nimbrel::test_support;
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-void Fill(CParticleSet& set, size_t count)
-{
-    ASSERT_TRUE(set.SetCapacity(count));
-}
-
-// Steps an emitter through `steps` updates of `dt` and returns the births of each.
-std::vector<int> BirthsPerStep(CRateEmitter& emitter, CParticleSet& set, double dt, int steps)
-{
-    std::vector<int> out;
-    double t = emitter.Time();
-    for (int i = 0; i < steps; ++i) {
-        const uint32_t before = set.AliveList().count;
-        t += dt;
-        emitter.Update(t);
-        emitter.ApplyToSet(set);
-        out.push_back(static_cast<int>(set.AliveList().count - before));
-    }
-    return out;
-}
 
 }  // namespace
 
