@@ -34,37 +34,23 @@
 #include "editor/window_test_support.h"
 #include "host/main_dialog.h"
 #include "host/main_window.h"
-#include "platform/gfx/font.h"
-#include "platform/settings/settings_store.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/ui_context.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window_paint.h"
 #include "platform/ui/window_prompts.h"
-#include "project/directories.h"
 #include "support/golden.h"
+#include "main_window_fixture.h"
 
 using namespace nimbrel;
 namespace fs = std::filesystem;
 
 namespace {
 
-class PagesInTheWindow : public ::testing::Test {
+class PagesInTheWindow : public test::MainWindowFixture {
 protected:
-    PagesInTheWindow()
-    {
-        ctx.SetFont(std::make_shared<CFont>());
-        editor.ProjectOptions().outputDirectory = folder.string() + "/";
-        EXPECT_TRUE(window.Create(ctx));
-    }
-    ~PagesInTheWindow() override
-    {
-        EXPECT_EQ(driver.PendingSteps(), 0u);
-        window.DestroyWindow();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
+    ~PagesInTheWindow() override { EXPECT_EQ(driver.PendingSteps(), 0u); }
 
     // Chooses the type in "Item Type" and, when it has no instance yet, clicks "Create".
     CPageWindow& Show(const std::string& type)
@@ -81,22 +67,13 @@ protected:
     {
         return dynamic_cast<T&>(*editor.CurrentPage()->ActiveInstance());
     }
-    int ShownPages() const
+    int ShownPages()
     {
         int shown = 0;
-        for (auto& entry : const_cast<CMainDialog&>(editor).TypeTable().Pages())
+        for (auto& entry : editor.TypeTable().Pages())
             if (window.PageWindow(entry.name)->IsShown()) ++shown;
         return shown;
     }
-
-    fs::path folder = test_support::NewTempFolder("pages-in-window");
-    SettingsStore store{folder / "settings"};
-    Directories directories{store};
-    CUiContext ctx;
-    CUiDriver driver{ctx};
-    CWindowPrompts prompts{ctx};
-    CMainDialog editor{directories, &prompts};
-    CMainWindow window{editor};
 };
 
 // ---- every page, typed into ----

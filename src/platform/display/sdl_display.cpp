@@ -79,6 +79,7 @@ public:
     void SetPos(Point screen) override
     {
         pos_ = screen;
+        placed_ = true;
         if (!relative_ && !hiddenOnly_) SDL_WarpMouseGlobal(screen.x, screen.y);
     }
 
@@ -95,7 +96,11 @@ public:
         pos_.x += dx;
         pos_.y += dy;
     }
-    void Track(Point screen) { pos_ = screen; }
+    void Track(Point screen)
+    {
+        pos_ = screen;
+        placed_ = false;
+    }
     // Ends relative mode for good (the display closes).
     void Release()
     {
@@ -110,7 +115,9 @@ private:
         const bool on = count_ < 0 || wanted_;
         if (on == Virtual()) return;
         if (on) {
-            pos_ = RealPos();
+            // Where the program just put the cursor, which a warp may not have reached yet;
+            // else where it really is.
+            if (!placed_) pos_ = RealPos();
             SDL_SetRelativeMouseMode(SDL_TRUE);
             relative_ = SDL_GetRelativeMouseMode() == SDL_TRUE;
             // Without relative mode the cursor is at least hidden, and moves still count.
@@ -132,6 +139,7 @@ private:
     bool wanted_ = false;
     bool relative_ = false;
     bool hiddenOnly_ = false;
+    bool placed_ = false;  // pos_ was set by the program after the last reported position
     Point pos_;
 };
 
