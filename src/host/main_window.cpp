@@ -193,7 +193,10 @@ void CMainWindow::OnDestroy()
     // The play timer dies with the window; the editor goes back to its own clock.
     editor_.SetFrameTimer(nullptr);
     timers_.clear();
-    for (auto& [name, page] : pages_) page->DestroyWindow();
+    for (auto& [name, page] : pages_) {
+        page->SetChangedHandler(nullptr);
+        page->DestroyWindow();
+    }
     pages_.clear();
     // Out of the window's children before the window goes; the next opening makes a new one.
     if (pageArea_) pageArea_->DestroyWindow();
