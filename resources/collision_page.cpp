@@ -1,6 +1,6 @@
-// Layout of the "Collision Detection" page: name, parent, connections, the response values
-// and the marking switch on the left; position, orientation, size, the shape and the collision
-// colour on the right. Stickiness is kept but not offered.
+// Layout of the "Collision Detection" page: name, parent, connections, the response values,
+// the marking switch and the collision colour on the left; position, orientation, size and the
+// shape on the right. Stickiness is kept but not offered.
 #include "resources/collision_page.h"
 
 #include "resources/dialog_parts.h"
@@ -17,23 +17,25 @@ constexpr ControlTemplate kControls[] = {
     Label("Parent:", 4, 22, 26),
     Combo(1190, 32, 20, 76),
     Label("Affected Particles:", 4, 36, 104),
-    List(1060, 4, 45, 104, 32, kStyleMultipleSel),
-    Label("Avoid Time:", 4, 79, 104),
-    Edit(1193, 4, 88, 94),
-    Spin(1193, 98, 88),
-    Label("Avoid Strength:", 4, 101, 104),
-    Edit(1191, 4, 110, 94),
-    Spin(1191, 98, 110),
-    Label("Elasticity:", 4, 123, 104),
-    Edit(1049, 4, 132, 94),
-    Spin(1049, 98, 132),
-    Label("Roughness:", 4, 145, 104),
-    Edit(1050, 4, 154, 94),
-    Spin(1050, 98, 154),
-    Label("Stickiness:", 4, 167, 104, kStyleHidden),
-    Edit(1192, 4, 176, 94, kStyleHidden),
-    Spin(1192, 98, 176, kStyleHidden),
-    Check(1073, "Color Every Collision", 4, 170, 104),
+    List(1060, 4, 45, 104, 26, kStyleMultipleSel),
+    Label("Avoid Time:", 4, 73, 104),
+    Edit(1193, 4, 82, 94),
+    Spin(1193, 98, 82),
+    Label("Avoid Strength:", 4, 95, 104),
+    Edit(1191, 4, 104, 94),
+    Spin(1191, 98, 104),
+    Label("Elasticity:", 4, 117, 104),
+    Edit(1049, 4, 126, 94),
+    Spin(1049, 98, 126),
+    Label("Roughness:", 4, 139, 104),
+    Edit(1050, 4, 148, 94),
+    Spin(1050, 98, 148),
+    Label("Stickiness:", 4, 161, 104, kStyleHidden),
+    Edit(1192, 4, 170, 94, kStyleHidden),
+    Spin(1192, 98, 170, kStyleHidden),
+    Check(1073, "Color Every Collision", 4, 162, 104),
+    Button(1152, "Color...", 4, 174, 40, kStyleGroup),
+    Text(1159, "", 48, 174, 14, 14, kStyleBlackFrame),
     Group("Position:", 112, 2, 104, 52),
     Label("X:", 118, 15, 10),
     Edit(1184, 130, 13, 68),
@@ -64,10 +66,8 @@ constexpr ControlTemplate kControls[] = {
     Label("Z:", 118, 149, 10),
     Edit(1189, 130, 147, 68),
     Spin(1189, 198, 147),
-    Group("Collision Shape", 112, 164, 50, 24),
-    Radio(1052, "Box", 118, 175, 36, kStyleGroup),
-    Button(1152, "Color...", 166, 170, 32, kStyleGroup),
-    Text(1159, "", 202, 170, 14, 14, kStyleBlackFrame),
+    Group("Collision Shape", 112, 164, 104, 24),
+    Radio(1052, "Box", 118, 175, 40, kStyleGroup),
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Layout of the "Particle Shader" page: name and connections on the left; collision shading,
 // the living particles' variable, the colour path button and the place of its key bar on the
-// right. The key bar (1008) is a plain frame here until its control takes it over.
+// right. The colour key bar takes over the frame 1008.
 #include "resources/particle_shader_page.h"
 
 #include "resources/dialog_parts.h"
@@ -21,12 +21,12 @@ constexpr ControlTemplate kControls[] = {
     Label("Duration:", 118, 26, 92),
     Edit(1075, 118, 35, 84),
     Spin(1075, 202, 35),
-    Group("Living Particle Shading", 112, 56, 104, 92),
+    Group("Living Particle Shading", 112, 56, 104, 130),
     Radio(1027, "Age", 118, 68, 90, kStyleGroup),
     Radio(1033, "Speed", 118, 80, 90),
     Radio(1034, "Acceleration", 118, 92, 90),
     Button(1010, "Edit Color Path...", 118, 106, 92, kStyleGroup),
-    Text(1008, "", 118, 124, 92, 18, kStyleBlackFrame),
+    Text(1008, "", 118, 126, 92, 54, kStyleBlackFrame),
 };
 
 }  // namespace

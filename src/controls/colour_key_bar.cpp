@@ -167,7 +167,7 @@ CColorKeyBar::Layout CColorKeyBar::ComputeLayout() const
     // block of strips and markers is centred in what the text leaves.
     const Rect client = GetClientRect();
     const int availTop = 1;
-    const int availBottom = client.bottom - 1 - kLineHeight;
+    const int availBottom = client.bottom - 1 - (GetContext() ? GetContext()->LineHeight() : kLineHeight);
     const int avail = availBottom - availTop;
     const int content = std::max(2, avail - 2 * kMarkerRoom - 3);
     const int block = content + 2 * kMarkerRoom + 3;
@@ -248,6 +248,8 @@ void CColorKeyBar::Rebuild()
         if (!image_.Create(client.Width(), client.Height())) return;
     if (image_.Empty()) return;
     CDeviceContext dc(&image_);
+    // The values are written in the windows' font, at the dialogs' scale.
+    if (CUiContext* ctx = GetContext()) dc.SetFont(ctx->PaintFont());
     dc.FillRect(client, CBrush(colours_.face));
     DrawSunkenFrame(dc, client, colours_);
     if (!path_) return;

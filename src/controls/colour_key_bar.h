@@ -52,6 +52,7 @@ public:
     void Redraw();
     // Copies the image (rebuilt first when stale) to `dc` in client coordinates.
     void Paint(CDeviceContext& dc);
+    void OnPaint(CDeviceContext& dc) override { Paint(dc); }
     const CImage& Image();
     void SetColours(const ControlColours& colours);
 

@@ -110,6 +110,7 @@ public:
 
     // Copies the image (rebuilt when the size or colour changed) to `dc` in client coordinates.
     void Paint(CDeviceContext& dc);
+    void OnPaint(CDeviceContext& dc) override { Paint(dc); }
     const CImage& Image();
 
 private:

@@ -28,6 +28,7 @@ public:
     // Draws the image over the whole client area, a sunken frame on its edge pixels and the
     // ring; in client coordinates.
     void Paint(CDeviceContext& dc);
+    void OnPaint(CDeviceContext& dc) override { Paint(dc); }
     // Centre of the ring: (hue x W / 360, (1 - saturation) x H).
     Point MarkerCentre() const;
 
@@ -66,6 +67,7 @@ public:
     void Refresh() { Invalidate(); }
 
     void Paint(CDeviceContext& dc);
+    void OnPaint(CDeviceContext& dc) override { Paint(dc); }
     Rect GradientRect() const { return GetClientRect().Deflate(kInset, kInset); }
     // Row of the triangles' tips: bottom - (bottom - top - 1) x lightness of the gradient.
     int MarkerY() const;

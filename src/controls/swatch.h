@@ -17,6 +17,7 @@ public:
     // Paints in client coordinates: a black one-pixel frame, the interior filled with the
     // colour.
     void Paint(CDeviceContext& dc) const;
+    void OnPaint(CDeviceContext& dc) override { Paint(dc); }
 
 private:
     Colour colour_ = 0;

@@ -2,15 +2,7 @@
 // lists, and storing the page into the camera.
 #include "editor/camera_page.h"
 
-#include <algorithm>
-#include <cstdint>
-
-#include "platform/ui/button.h"
-#include "platform/ui/edit.h"
-#include "platform/ui/list_box.h"
-#include "platform/ui/ui_context.h"
 #include "editor/camera_item.h"
-#include "resources/camera_page.h"
 #include "preview/manipulators.h"
 #include "project/layout_items.h"
 #include "project/view_options.h"
@@ -158,86 +150,6 @@ void CCameraPage::SelectTargetRow(int row)
     camera->SetTarget(choices_[row].item);
     StoreToItem();
     Notify(NM_ITEM_CHANGED);
-}
-
-// ---- CCameraPageWindow ----
-
-CCameraPageWindow::CCameraPageWindow(CCameraPage& page) : CPageDialog(resources::kCameraPage), page_(page) {}
-
-CCameraPageWindow::~CCameraPageWindow() { DestroyWindow(); }
-
-bool CCameraPageWindow::OnInitDialog()
-{
-    for (int axis = 0; axis < 3; ++axis) {
-        page_.PositionBox(axis).SubclassDlgItem(CCameraPage::kIdPositionX + axis, *this);
-        page_.RotationBox(axis).SubclassDlgItem(CCameraPage::kIdHeading + axis, *this);
-    }
-    page_.ZoomBox().SubclassDlgItem(CCameraPage::kIdZoom, *this);
-    page_.FillHostLists();
-    for (const int id : {CCameraPage::kIdParent, CCameraPage::kIdTarget}) {
-        auto* list = Item<CListBox>(id);
-        if (!list) continue;
-        int widest = 0;
-        for (const auto& choice : page_.HostChoices()) {
-            const int row = list->InsertString(-1, choice.name);
-            list->SetItemData(row, reinterpret_cast<std::uintptr_t>(choice.item));
-            widest = std::max(widest, TextWidth(choice.name) + 8 * DialogScale());
-        }
-        list->SetHorizontalExtent(widest);
-    }
-    UpdateFromModel();
-    return false;
-}
-
-void CCameraPageWindow::OnDestroy()
-{
-    // The boxes belong to the page and outlive this window; they let go of their controls.
-    for (int axis = 0; axis < 3; ++axis) {
-        page_.PositionBox(axis).DestroyWindow();
-        page_.RotationBox(axis).DestroyWindow();
-    }
-    page_.ZoomBox().DestroyWindow();
-}
-
-void CCameraPageWindow::UpdateFromModel()
-{
-    if (!IsWindow()) return;
-    const bool enabled = page_.ControlsEnabled();
-    CWnd* focus = GetContext() ? GetContext()->GetFocus() : nullptr;
-    if (auto* name = GetDlgItem(CCameraPage::kIdName)) {
-        if (name != focus && name->GetWindowText() != page_.NameText()) name->SetWindowText(page_.NameText());
-    }
-    CheckRadioButton(CCameraPage::kIdPerspective, CCameraPage::kIdParallel,
-                     page_.ParallelSelected() ? CCameraPage::kIdParallel : CCameraPage::kIdPerspective);
-    if (auto* list = Item<CListBox>(CCameraPage::kIdParent))
-        if (list->GetCurSel() != page_.ParentSelection()) list->SetCurSel(page_.ParentSelection());
-    if (auto* list = Item<CListBox>(CCameraPage::kIdTarget))
-        if (list->GetCurSel() != page_.TargetSelection()) list->SetCurSel(page_.TargetSelection());
-    for (CWnd* c : GetChildren())
-        if (c->GetDlgCtrlID() != kIdStatic) c->EnableWindow(enabled);
-}
-
-bool CCameraPageWindow::OnCommand(int id, int code)
-{
-    bool handled = true;
-    if (id == CCameraPage::kIdName && code == kNotifyKillFocus) {
-        page_.SetNameText(GetDlgItemText(id));
-        page_.LeaveNameField();
-    } else if (code == kNotifyKillFocus &&
-               ((id >= CCameraPage::kIdPositionX && id < CCameraPage::kIdPositionX + 3) ||
-                (id >= CCameraPage::kIdHeading && id < CCameraPage::kIdHeading + 3) || id == CCameraPage::kIdZoom)) {
-        page_.LeaveNumericField();
-    } else if ((id == CCameraPage::kIdPerspective || id == CCameraPage::kIdParallel) && code == kNotifyClicked) {
-        page_.ClickProjection(id == CCameraPage::kIdParallel);
-    } else if (id == CCameraPage::kIdParent && code == kNotifySelChange) {
-        page_.SelectParentRow(Item<CListBox>(id)->GetCurSel());
-    } else if (id == CCameraPage::kIdTarget && code == kNotifySelChange) {
-        page_.SelectTargetRow(Item<CListBox>(id)->GetCurSel());
-    } else {
-        handled = CPageDialog::OnCommand(id, code);
-    }
-    if (handled) Changed();
-    return handled;
 }
 
 }  // namespace nimbrel

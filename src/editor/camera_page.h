@@ -1,8 +1,8 @@
 // CCameraPage: the model of the Camera property page (dialog 121). It owns the cameras, binds
 // its edit boxes (position, rotation, zoom) and its "Move", "Rotate" and "Zoom" manipulators
 // to the active camera, offers the host's items as parent and target, and stores what the
-// page shows into the camera as the page's controls do. CCameraPageWindow is its window, built
-// from dialog 121: the page's own edit boxes take over their fields.
+// page shows into the camera as the page's controls do. Its window is CCameraPageWindow
+// (editor/camera_page_window.h).
 #pragma once
 
 #include <memory>
@@ -11,7 +11,6 @@
 
 #include "controls/unit_edit_box.h"
 #include "host_api/host_interface.h"
-#include "platform/ui/page_dialog.h"
 #include "project/item_page.h"
 
 namespace nimbrel {
@@ -103,25 +102,6 @@ private:
     std::vector<HostChoice> choices_;
     int parentRow_ = 0;
     int targetRow_ = 0;
-};
-
-// The Camera page's window: its numeric fields are the page's edit boxes, its other controls
-// store into the page as the user leaves or changes them.
-class CCameraPageWindow : public CPageDialog {
-public:
-    explicit CCameraPageWindow(CCameraPage& page);
-    ~CCameraPageWindow() override;
-
-    CCameraPage& Page() { return page_; }
-    void UpdateFromModel() override;
-
-protected:
-    bool OnInitDialog() override;
-    bool OnCommand(int id, int code) override;
-    void OnDestroy() override;
-
-private:
-    CCameraPage& page_;
 };
 
 }  // namespace nimbrel

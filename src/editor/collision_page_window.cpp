@@ -2,7 +2,7 @@
 // collision colour.
 #include "editor/collision_page_window.h"
 
-#include "platform/ui/ui_context.h"
+#include "controls/colour_editor.h"
 #include "resources/collision_page.h"
 
 namespace nimbrel {
@@ -66,11 +66,12 @@ void CCollisionPageWindow::OnClicked(int id)
 
 void CCollisionPageWindow::ChooseColour()
 {
-    if (!GetContext()) return;
-    const uint32_t old = collision_.SwatchColour();
-    uint32_t colour = RGBOf(old);
-    const bool ok = GetContext()->GetPrompts().ChooseColor(colour);
-    // The chooser knows red, green and blue; the fourth channel stays as it was.
+    const CCollisionDetection* box = collision_.ActiveCollision();
+    if (!box) return;
+    const uint32_t old = box->Box().CollisionColour();
+    uint32_t colour = old;
+    const bool ok = PickColour(*this, colour);
+    // The dialog's alpha cannot be edited; the fourth channel stays exactly as it was.
     collision_.ColorDialogEnded(ok, RGBOf(colour) | (old & 0xFF000000u));
     if (swatch_) swatch_->SetColour(collision_.SwatchColour());
 }

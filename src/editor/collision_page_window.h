@@ -1,7 +1,7 @@
 // CCollisionPageWindow: the window of the "Collision Detection" page (dialog 134): name,
 // parent, connections, position, orientation, size, the box shape, the collision colour with
 // its swatch, "Color Every Collision", and the avoidance and response values. "Color..."
-// asks the prompts' colour chooser, preset to the collision colour.
+// opens the "Color" dialog preset to the collision colour.
 #pragma once
 
 #include "controls/swatch.h"

@@ -163,6 +163,14 @@ void CPageWindow::ShowParentRow()
 bool CPageWindow::OnCommand(int id, int code)
 {
     if (refreshing_) return true;
+    const bool userAction = code == kNotifyKillFocus || code == kNotifyClicked || code == kNotifySelChange;
+    const bool handled = HandleCommand(id, code);
+    if (userAction) Changed();
+    return handled;
+}
+
+bool CPageWindow::HandleCommand(int id, int code)
+{
     if (code == kNotifyKillFocus) {
         // A field the window shows for another item would store into the wrong one.
         if (IsStale()) Refresh();
@@ -175,19 +183,27 @@ bool CPageWindow::OnCommand(int id, int code)
             Refresh();
             return true;
         }
+        auto* placed = dynamic_cast<CPlacedControllerPage*>(&page_);
         if (code == kNotifyClicked) {
             OnClicked(id);
         } else if (id == ConnectionListId()) {
             ToggleConnectionAtCaret();
-        } else if (id == kIdParent) {
-            if (auto* placed = dynamic_cast<CPlacedControllerPage*>(&page_))
-                if (auto* combo = Item<CComboBox>(kIdParent)) placed->SelectParentRow(combo->GetCurSel());
+        } else if (id == kIdParent && placed) {
+            if (auto* combo = Item<CComboBox>(kIdParent)) placed->SelectParentRow(combo->GetCurSel());
         } else {
             OnSelChange(id);
         }
         return true;
     }
     return CEditorDialog::OnCommand(id, code);
+}
+
+void CPageWindow::OnPaint(CDeviceContext& dc)
+{
+    // The project may have been replaced behind the window (a load while a dialog is open):
+    // show what the page holds before anything is drawn from it.
+    if (IsStale()) Refresh();
+    CEditorDialog::OnPaint(dc);
 }
 
 LResult CPageWindow::WindowProc(Msg msg, WParam w, LParam l)
@@ -209,6 +225,7 @@ void CPageWindow::OnSpin(int spinId, int step)
     const double value = LimitSpun(fieldId, box->GetValue() + step * SpinUnit(*box));
     box->SetValue(value);
     OnSpun(fieldId);
+    Changed();
 }
 
 }  // namespace nimbrel

@@ -9,11 +9,14 @@
 //
 // The window does not learn by itself that the main dialog chose another active instance:
 // the main dialog calls Refresh after SetActiveInstance (and whenever it shows the page). A
-// window that notices a change it was not told of refreshes before it stores anything.
+// window that notices a change it was not told of refreshes before it stores anything or
+// paints. After each action of the user the window calls its changed handler, so the main
+// dialog can show what the action changed elsewhere (names in its lists, the preview).
 #pragma once
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/spin_button.h"
@@ -23,17 +26,12 @@
 
 namespace nimbrel {
 
-class CParticleShader;
-
 // What a page window needs from the editor around it. Each may be left empty.
 struct PageWindowServices {
     // Where "Create Object Now" writes: the project's output directory ("." when empty).
     std::function<std::string()> outputDirectory;
     // Where the particle object properties' file dialogs start: the objects directory.
     std::function<std::string()> objectsDirectory;
-    // Opens the colour path editor on the shader's path with a title and an axis name and
-    // returns whether it ended with OK. Without it "Edit Color Path..." stays disabled.
-    std::function<bool(CParticleShader& shader, const char* title, const char* axisName)> editColorPath;
 };
 
 class CPageWindow : public CEditorDialog {
@@ -61,7 +59,11 @@ public:
     // What one spin step adds to a field, in the field's internal unit.
     double SpinUnit(const CUnitEditBox& box) const;
 
+    // Called after the window handled an action of the user.
+    void SetChangedHandler(std::function<void()> changed) { changed_ = std::move(changed); }
+
     void OnEscapeKey() override {}
+    void OnPaint(CDeviceContext& dc) override;
 
 protected:
     bool OnInitDialog() override;
@@ -90,6 +92,14 @@ protected:
 
     // Subclasses the field with the model's box and takes over the spin button beside it.
     void BindBox(CUnitEditBox& box, int fieldId);
+    // Tells the owner that an action of the user was handled.
+    void Changed()
+    {
+        if (changed_) changed_();
+    }
+    // The window shows another item than the page's active one: Refresh before using it.
+    bool IsStale() const;
+    bool IsRefreshing() const { return refreshing_; }
     std::string NameFieldText() const { return GetDlgItemText(kIdName); }
     bool HasActiveInstance() const { return page_.ActiveInstance() != nullptr; }
 
@@ -106,13 +116,14 @@ private:
     void ShowParentRow();
     void EnableControls(bool active);
     void OnSpin(int spinId, int step);
-    bool IsStale() const;
+    bool HandleCommand(int id, int code);
 
     CItemPage& page_;
     PageWindowServices services_;
     std::vector<BoundField> fields_;
     const CProjectItem* shownItem_ = nullptr;
     bool refreshing_ = false;
+    std::function<void()> changed_;
 };
 
 }  // namespace nimbrel

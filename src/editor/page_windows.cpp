@@ -1,6 +1,7 @@
 // The page window factory.
 #include "editor/page_windows.h"
 
+#include "editor/camera_page_window.h"
 #include "editor/collision_page_window.h"
 #include "editor/death_wish_page_window.h"
 #include "editor/fountain_emitter_page_window.h"
@@ -23,6 +24,7 @@ std::unique_ptr<CPageWindow> Make(CItemPage& page, const PageWindowServices& ser
 std::unique_ptr<CPageWindow> WindowFor(CItemPage& page, const PageWindowServices& services)
 {
     const std::string type = page.GetTypeName();
+    if (type == "Camera") return Make<CCameraPageWindow, CCameraPage>(page, services);
     if (type == "Particle Group") return Make<CParticleGroupPageWindow, CParticleGroupPage>(page, services);
     if (type == "Collision Detection") return Make<CCollisionPageWindow, CCollisionDetectionPage>(page, services);
     if (type == "Death Wish") return Make<CDeathWishPageWindow, CDeathWishPage>(page, services);

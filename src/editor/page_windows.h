@@ -10,8 +10,8 @@ namespace nimbrel {
 class CItemPage;
 
 // Creates the window of `page` as a child of `parent` over `area` (pixels in the parent's
-// client coordinates), bound to the page and filled. Null for a type without a window here
-// (the Camera page's window is built elsewhere) or when the window cannot be created.
+// client coordinates), bound to the page and filled. Null for a type without a window or when
+// the window cannot be created.
 std::unique_ptr<CPageWindow> CreatePageWindow(CItemPage& page, CWnd& parent, const Rect& area,
                                               const PageWindowServices& services = {});
 

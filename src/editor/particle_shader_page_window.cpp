@@ -1,7 +1,9 @@
-// The particle shader page window: the duration box, the switch, the variable's buttons and
-// the colour path editor's button.
+// The particle shader page window: the duration box, the switch, the variable's buttons, the
+// colour key bar and the colour path editor.
 #include "editor/particle_shader_page_window.h"
 
+#include "controls/colour_path_editor.h"
+#include "project/notifications.h"
 #include "resources/particle_shader_page.h"
 
 namespace nimbrel {
@@ -27,6 +29,7 @@ CParticleShaderPageWindow::CParticleShaderPageWindow(CParticleShaderPage& page, 
 void CParticleShaderPageWindow::BindControls()
 {
     BindBox(shader_.DurationBox(), CParticleShaderPage::kDurationField);
+    keyBar_ = Adopt(std::make_unique<CColorKeyBar>(), CParticleShaderPage::kColorStrip);
 }
 
 void CParticleShaderPageWindow::ShowVariable()
@@ -35,19 +38,26 @@ void CParticleShaderPageWindow::ShowVariable()
                      ButtonOfVariable(shader_.CheckedVariable()));
 }
 
+void CParticleShaderPageWindow::ShowPath(bool resetRange)
+{
+    if (!keyBar_) return;
+    CParticleShader* shader = shader_.ActiveShader();
+    CColorPath* path = shader ? &shader->Path() : nullptr;
+    if (path != keyBar_->Path() || resetRange) {
+        keyBar_->SetPath(path);
+        if (path) keyBar_->SetRange(shader_.StripStart(), shader_.StripEnd());
+    } else {
+        keyBar_->Redraw();
+    }
+}
+
 void CParticleShaderPageWindow::FillControls()
 {
     shader_.FillFromItem();
     SetDlgItemText(kIdName, shader_.NameText());
     CheckDlgButton(CParticleShaderPage::kUseCollisionShadingCheck, shader_.UseCollisionShadingChecked());
     ShowVariable();
-}
-
-bool CParticleShaderPageWindow::FixedEnabled(int id, bool& enabled) const
-{
-    if (id != CParticleShaderPage::kEditColorPathButton) return false;
-    enabled = HasActiveInstance() && static_cast<bool>(Services().editColorPath);
-    return true;
+    ShowPath(false);
 }
 
 void CParticleShaderPageWindow::OnLeave(int id)
@@ -72,15 +82,39 @@ void CParticleShaderPageWindow::OnClicked(int id)
         shader_.ClickVariableButton(id);
         ShowVariable();
         break;
-    case CParticleShaderPage::kEditColorPathButton:
-        if (Services().editColorPath) {
-            const auto labels = shader_.ColorPathEditorLabels();
-            shader_.ColorPathEditorEnded(Services().editColorPath(*shader, labels.title, labels.axisName));
-        }
-        break;
-    default:
-        break;
+    case CParticleShaderPage::kEditColorPathButton: EditColorPath(*shader); break;
+    default: break;
     }
+}
+
+void CParticleShaderPageWindow::EditColorPath(CParticleShader& shader)
+{
+    const auto labels = shader_.ColorPathEditorLabels();
+    const bool ok = CColorPathEditor::Edit(*this, shader.Path(), labels.title, labels.axisName);
+    shader_.ColorPathEditorEnded(ok);
+    if (ok) ShowPath(true);
+}
+
+LResult CParticleShaderPageWindow::WindowProc(Msg msg, WParam w, LParam l)
+{
+    // A key picked (a Shift press inserts a copy) or dragged on the bar has changed the path:
+    // the shader takes it as the editor's OK would, without touching the bar's range.
+    if (msg == NM_KEY_SELECTED || msg == NM_KEY_MOVED) {
+        if (IsRefreshing()) return 0;
+        if (IsStale()) {
+            Refresh();
+            return 0;
+        }
+        if (CParticleShader* shader = shader_.ActiveShader()) {
+            shader->Path().RecomputeSegments();
+            shader_.SetNameText(NameFieldText());
+            shader_.Commit();
+            Changed();
+        }
+        return 0;
+    }
+    if (msg == NM_RANGE_CHANGED || msg == NM_ADD_KEY_AT) return 0;
+    return CPageWindow::WindowProc(msg, w, l);
 }
 
 }  // namespace nimbrel

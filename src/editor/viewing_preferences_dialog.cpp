@@ -1,8 +1,8 @@
 // Viewing Preferences: the data exchange, the colour buttons and "Continue".
 #include "editor/viewing_preferences_dialog.h"
 
+#include "controls/colour_editor.h"
 #include "platform/ui/dialog_data.h"
-#include "platform/ui/ui_context.h"
 #include "resources/viewing_preferences.h"
 
 namespace nimbrel {
@@ -95,8 +95,11 @@ bool CViewingPreferencesDialog::OnCommand(int id, int code)
     }
     for (int i = 0; i < CViewingPreferences::kColoursUsed; ++i) {
         if (id != kColourButtons[i]) continue;
-        if (GetContext() && prefs_.ChooseColour(i, GetContext()->GetPrompts()) && swatches_[i])
-            swatches_[i]->SetColour(prefs_.TableColour(i));
+        uint32_t colour = prefs_.TableColour(i);
+        if (PickColour(*this, colour)) {
+            prefs_.SetTableColour(i, colour);
+            if (swatches_[i]) swatches_[i]->SetColour(prefs_.TableColour(i));
+        }
         return true;
     }
     return CEditorDialog::OnCommand(id, code);

@@ -4,6 +4,7 @@
 
 #include "editor/project_options_dialog.h"
 #include "editor/viewing_preferences_dialog.h"
+#include "host/editor_history.h"
 #include "host/main_dialog.h"
 #include "project/directories.h"
 
@@ -11,24 +12,33 @@ namespace nimbrel {
 
 namespace {
 
+// With a history, saving proposes the project's file and loading and clearing ask about
+// unsaved changes first, each an undoable step.
 class EditorProjectActions : public ProjectOptionsActions {
 public:
-    explicit EditorProjectActions(CMainDialog& editor) : editor_(editor) {}
-    bool SaveProject() override { return editor_.ProjectFile().SaveWithDialog(); }
-    bool LoadProject() override { return editor_.ProjectFile().LoadWithDialog(); }
-    bool ClearProject() override { return editor_.ClearProject(); }
+    EditorProjectActions(CMainDialog& editor, CEditorHistory* history) : editor_(editor), history_(history) {}
+    bool SaveProject() override
+    {
+        return history_ ? history_->SaveWithDialog() : editor_.ProjectFile().SaveWithDialog();
+    }
+    bool LoadProject() override
+    {
+        return history_ ? history_->LoadWithDialog() : editor_.ProjectFile().LoadWithDialog();
+    }
+    bool ClearProject() override { return history_ ? history_->Clear() : editor_.ClearProject(); }
     int CreateScene() override { return editor_.CreateSceneWithDialog(); }
 
 private:
     CMainDialog& editor_;
+    CEditorHistory* history_;
 };
 
 }  // namespace
 
-int RunProjectOptions(CMainDialog& editor, CWnd& owner)
+int RunProjectOptions(CMainDialog& editor, CWnd& owner, CEditorHistory* history)
 {
     editor.OpenProjectOptions();
-    EditorProjectActions actions(editor);
+    EditorProjectActions actions(editor, history);
     CProjectOptionsDialog dialog(editor.ProjectOptions(), editor.World(), editor.Dirs(), actions, &owner);
     return dialog.DoModal();
 }

@@ -6,6 +6,7 @@
 
 namespace nimbrel {
 
+class CEditorHistory;
 class CMainDialog;
 class CViewingPreferencesDialog;
 class CWnd;
@@ -14,7 +15,9 @@ class CWnd;
 // editor's save, load, clear and scene operations behind its buttons. Returns the dialog's
 // result (kIdOk after "Continue", kIdCancel after Escape). Playback is not resumed. After a
 // load or a clear the editor has refreshed its lists; its window refreshes the page shown.
-int RunProjectOptions(CMainDialog& editor, CWnd& owner);
+// With a history "Save Project..." proposes the project's file, and "Load Project..." and
+// "Clear Project" ask about unsaved changes first.
+int RunProjectOptions(CMainDialog& editor, CWnd& owner, CEditorHistory* history = nullptr);
 
 // "View...": the editor's View with the viewing preferences dialog; true when it ended with OK
 // (the grid, the pens and the preview then follow). Keep one dialog object for as long as the

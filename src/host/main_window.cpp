@@ -6,18 +6,19 @@
 #include <utility>
 
 #include "controls/toggle_button.h"
+#include "editor/page_windows.h"
+#include "editor/particle_group_item.h"
 #include "particles/particle_set.h"
 #include "host/editor_history.h"
+#include "host/editor_windows.h"
 #include "host/main_dialog.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/ui_context.h"
-#include "editor/camera_page.h"
 #include "project/directories.h"
 #include "project/program_lists.h"
 #include "resources/about_box.h"
-#include "resources/empty_page.h"
 #include "resources/main_dialog.h"
 #include "resources/pictures.h"
 #include "resources/strings.h"
@@ -26,37 +27,9 @@ namespace nimbrel {
 
 namespace {
 
-using PageMakers = std::map<std::string, CMainWindow::PageWindowMaker>;
-
-PageMakers& Makers()
-{
-    static PageMakers makers = [] {
-        PageMakers m;
-        m["Camera"] = [](CItemPage& page) -> std::unique_ptr<CPageDialog> {
-            auto* camera = dynamic_cast<CCameraPage*>(&page);
-            if (!camera) return nullptr;
-            return std::make_unique<CCameraPageWindow>(*camera);
-        };
-        return m;
-    }();
-    return makers;
-}
-
-// The area of a type whose page window is not built yet: framed, with the type's name.
-class CEmptyPageWindow : public CPageDialog {
-public:
-    explicit CEmptyPageWindow(std::string typeName) : CPageDialog(resources::kEmptyPage), name_(std::move(typeName)) {}
-
-protected:
-    bool OnInitDialog() override
-    {
-        SetDlgItemText(resources::kEmptyPageFrame, name_);
-        return false;
-    }
-
-private:
-    std::string name_;
-};
+// The page area's stand-in: a child dialog over control 1032 that holds the page windows, so
+// that their controls come after the page area in the tab order.
+constexpr DialogTemplate kPageAreaTemplate{0, nullptr, 220, 190, 0, {}};
 
 // A picture in a static control's place.
 class CPictureWnd : public CWnd {
@@ -120,18 +93,14 @@ private:
 }  // namespace
 
 CMainWindow::CMainWindow(CMainDialog& editor, CWnd* owner, CEditorHistory* history)
-    : CDialog(resources::kMainDialog, owner), editor_(editor), preview_(editor.Preview()), history_(history)
+    : CDialog(resources::kMainDialog, owner), editor_(editor), preview_(editor.Preview()),
+      viewDialog_(editor.ViewingPreferences()), history_(history)
 {
 }
 
 CMainWindow::~CMainWindow() { DestroyWindow(); }
 
-void CMainWindow::RegisterPageWindow(const std::string& typeName, PageWindowMaker maker)
-{
-    Makers()[typeName] = std::move(maker);
-}
-
-CPageDialog* CMainWindow::PageWindow(const std::string& typeName) const
+CPageWindow* CMainWindow::PageWindow(const std::string& typeName) const
 {
     const auto it = pages_.find(typeName);
     return it == pages_.end() ? nullptr : it->second.get();
@@ -181,20 +150,16 @@ bool CMainWindow::OnInitDialog()
     preview_.SetOverlay([this] { return PreviewOverlay(); });
     preview_.SetAfterChange([this] { SyncFromModel(); });
 
-    // 4. The page windows; then what the editor does at every opening (steps 5 to 12).
-    editor_.SetFrameTimer(this);
-    for (auto& entry : editor_.TypeTable().Pages()) {
-        CItemPage* page = entry.object;
-        std::unique_ptr<CPageDialog> window;
-        if (const auto it = Makers().find(entry.name); it != Makers().end() && page) window = it->second(*page);
-        if (!window) window = std::make_unique<CEmptyPageWindow>(entry.name);
-        if (!window->Create(*this)) continue;
-        window->MoveWindow(pageArea);
-        window->ShowWindow(false);
-        window->SetChangedHandler([this] { SyncFromModel(); });
-        pages_[entry.name] = std::move(window);
+    // 4. The page windows; then what the editor does at every opening (steps 5 to 12). The
+    // window's controls ask the user through the editor's prompts, as the editor does.
+    if (CUiContext* ctx = GetContext()) {
+        contextPrompts_ = &ctx->GetPrompts();
+        ctx->SetPrompts(&editor_.GetPrompts());
     }
+    editor_.SetFrameTimer(this);
+    CreatePages(pageArea);
     editor_.SetUp();
+    refreshPage_ = true;
 
     // 13. Tool tips and the caption (the content directory was read by the editor).
     AddToolTip(CMainDialog::kIdCreate, "Create an instance of current item type.");
@@ -214,6 +179,24 @@ bool CMainWindow::OnInitDialog()
     return true;
 }
 
+void CMainWindow::CreatePages(const Rect& pageArea)
+{
+    pageArea_ = std::make_unique<CDialog>(kPageAreaTemplate);
+    if (!pageArea_->SubclassDlgItem(CMainDialog::kIdPageArea, *this)) return;
+    pageArea_->MoveWindow(pageArea);
+    pageArea_->ShowWindow(true);
+    const Rect inside = pageArea_->GetClientRect();
+    const PageWindowServices services = PageWindowServicesFor(editor_);
+    for (auto& entry : editor_.TypeTable().Pages()) {
+        if (!entry.object) continue;
+        std::unique_ptr<CPageWindow> window = CreatePageWindow(*entry.object, *pageArea_, inside, services);
+        if (!window) continue;
+        window->ShowWindow(false);
+        window->SetChangedHandler([this] { SyncFromModel(); });
+        pages_[entry.name] = std::move(window);
+    }
+}
+
 void CMainWindow::OnDestroy()
 {
     // The play timer dies with the window; the editor goes back to its own clock.
@@ -221,8 +204,15 @@ void CMainWindow::OnDestroy()
     if (GetContext()) GetContext()->SetAfterEventHandler(nullptr);
     if (placementHandler_) placementHandler_(GetWindowRect());
     timers_.clear();
-    for (auto& [name, page] : pages_) page->DestroyWindow();
+    for (auto& [name, page] : pages_) {
+        page->SetChangedHandler(nullptr);
+        page->DestroyWindow();
+    }
     pages_.clear();
+    // Out of the window's children before the window goes; the next opening makes a new one.
+    if (pageArea_) pageArea_->DestroyWindow();
+    if (GetContext() && contextPrompts_) GetContext()->SetPrompts(contextPrompts_);
+    contextPrompts_ = nullptr;
 }
 
 void CMainWindow::Finish(int result) { EndDialog(result); }
@@ -312,17 +302,31 @@ void CMainWindow::SyncFromModel()
     if (record_) record_->SetState(transport.RecordPushed());
     if (step_) step_->SetState(transport.StepPushed());
     if (switch_ && switch_->GetCheck() != (transport.PreviewOn() ? 1 : 0)) switch_->SetCheck(transport.PreviewOn());
-    CItemPage* current = editor_.CurrentPage();
-    const auto& table = editor_.TypeTable().Pages();
+    const PageState state = CurrentPageState();
+    const bool refresh = refreshPage_ || !(state == shownPage_);
     for (auto& [name, window] : pages_) {
-        const auto* entry = table.FindByName(name);
-        const bool shown = entry && entry->object == current;
+        const bool shown = &window->Page() == state.page;
         window->ShowWindow(shown);
-        if (shown) window->UpdateFromModel();
+        if (shown && refresh) window->Refresh();
     }
+    shownPage_ = state;
+    refreshPage_ = false;
     // The preview's picture changes behind the window's back (frames, redraws): paint it anew.
     preview_.Invalidate();
     syncing_ = false;
+}
+
+CMainWindow::PageState CMainWindow::CurrentPageState() const
+{
+    PageState state;
+    state.page = editor_.CurrentPage();
+    state.active = state.page ? state.page->ActiveInstance() : nullptr;
+    state.names = editor_.InstanceList().Texts();
+    for (auto& entry : ParticleGroupList()) {
+        const auto* group = dynamic_cast<const CParticleGroup*>(entry.object);
+        state.recording = state.recording || (group && group->IsRecording());
+    }
+    return state;
 }
 
 std::string CMainWindow::PreviewOverlay() const
@@ -344,22 +348,25 @@ bool CMainWindow::OnCommand(int id, int code)
     const bool clicked = code == kNotifyClicked;
     const bool changed = code == kNotifySelChange;
     switch (id) {
-    case CMainDialog::kIdItemType: if (changed) editor_.SelectItemType(selection()); break;
-    case CMainDialog::kIdActiveInstance: if (changed) editor_.SelectActiveInstance(selection()); break;
+    case CMainDialog::kIdItemType: if (changed) refreshPage_ = editor_.SelectItemType(selection()); break;
+    case CMainDialog::kIdActiveInstance: if (changed) refreshPage_ = editor_.SelectActiveInstance(selection()); break;
     case CMainDialog::kIdCameraSource: if (changed) editor_.SelectCameraSource(selection()); break;
     case CMainDialog::kIdMouseTarget: if (changed) editor_.SelectMouseTarget(selection()); break;
-    case CMainDialog::kIdCreate: if (clicked) editor_.Create(); break;
-    case CMainDialog::kIdRemove: if (clicked) editor_.Remove(); break;
+    case CMainDialog::kIdCreate: if (clicked) refreshPage_ = editor_.Create() != nullptr; break;
+    case CMainDialog::kIdRemove:
+        if (clicked) {
+            editor_.Remove();
+            refreshPage_ = true;
+        }
+        break;
     case CMainDialog::kIdReset: if (clicked) editor_.ClickReset(); break;
     case CMainDialog::kIdRecord: if (clicked) editor_.ClickRecord(); break;
     case CMainDialog::kIdPause: if (clicked) editor_.ClickPause(); break;
     case CMainDialog::kIdPlay: if (clicked) editor_.ClickPlay(); break;
     case CMainDialog::kIdStep: if (clicked) editor_.ClickStep(); break;
     case CMainDialog::kIdPreviewSwitch: if (clicked) editor_.SetPreviewSwitch(switch_ && switch_->GetCheck()); break;
-    // The project options and viewing preferences dialogs are not built yet: playback stops
-    // as it does before they open, and nothing else changes.
-    case CMainDialog::kIdProject: if (clicked) editor_.OpenProjectOptions(); break;
-    case CMainDialog::kIdView: if (clicked) editor_.View([](CViewingPreferences&) { return false; }); break;
+    case CMainDialog::kIdProject: if (clicked) RunProjectOptions(); break;
+    case CMainDialog::kIdView: if (clicked) RunViewingPreferences(); break;
     case CMainDialog::kIdAbout: if (clicked) ShowAbout(); break;
     case CMainDialog::kIdClose:
         if (clicked) RequestClose();
@@ -376,6 +383,22 @@ void CMainWindow::ShowAbout()
 {
     CAboutBox box(this, editor_);
     box.DoModal();
+}
+
+void CMainWindow::RunProjectOptions()
+{
+    // A load or a clear replaces every instance: the page shows the new ones.
+    nimbrel::RunProjectOptions(editor_, *this, history_);
+    refreshPage_ = true;
+    SyncFromModel();
+}
+
+void CMainWindow::RunViewingPreferences()
+{
+    // New grid spacing: the page was bound again with new steps.
+    nimbrel::RunViewingPreferences(editor_, *this, &viewDialog_);
+    refreshPage_ = true;
+    SyncFromModel();
 }
 
 // ---- the frame timer ----

@@ -5,16 +5,17 @@
 // handler, after which the window shows the editor's state again. The frame timer is a window
 // timer of this window. Closing it with the window manager acts as "Close".
 //
+// Page windows: every item type's window (editor/page_windows.h) lies over the page area,
+// inside a child dialog that takes the page area's place, so the page's controls follow it in
+// the tab order. The shown page is refreshed whenever what it shows may have changed behind
+// it: another type or active instance, Create, Remove, renamed instances, a recording begun or
+// ended, and after "Project..." and "View...".
+//
 // With an editor history attached the window also keeps every completed change for undo and
 // redo (Ctrl+Z; Ctrl+Y or Ctrl+Shift+Z; the Undo and Redo buttons), shows the project's file and
 // unsaved mark in its title, and asks before closing over unsaved changes.
-//
-// Page windows: each item type may have a window (a CPageDialog made by a registered maker,
-// one template and one binding per page); a type without one shows its area framed with its
-// name.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,8 +24,9 @@
 
 #include "host/transport.h"
 #include "platform/gfx/image.h"
+#include "editor/page_window.h"
+#include "editor/viewing_preferences_dialog.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/page_dialog.h"
 #include "preview/preview_control.h"
 
 namespace nimbrel {
@@ -39,8 +41,6 @@ class CToggleButton;
 
 class CMainWindow : public CDialog, public FrameTimer {
 public:
-    using PageWindowMaker = std::function<std::unique_ptr<CPageDialog>(CItemPage& page)>;
-
     static constexpr int kIdUndo = 1195;
     static constexpr int kIdRedo = 1196;
 
@@ -49,19 +49,19 @@ public:
     explicit CMainWindow(CMainDialog& editor, CWnd* owner = nullptr, CEditorHistory* history = nullptr);
     ~CMainWindow() override;
 
-    // The page windows known to every main window, by type name.
-    static void RegisterPageWindow(const std::string& typeName, PageWindowMaker maker);
-
     CMainDialog& Editor() { return editor_; }
     CPreviewWindow& PreviewWindow() { return preview_; }
     // The window over the page area for a type (none before the window opens).
-    CPageDialog* PageWindow(const std::string& typeName) const;
+    CPageWindow* PageWindow(const std::string& typeName) const;
     // Shows the editor's state in every control.
     void SyncFromModel();
     // The corner text of the preview: live particles of every group and the frame.
     std::string PreviewOverlay() const;
     // The information box (dialog 129), modal.
     void ShowAbout();
+    // "Project..." and "View...": their dialogs, modal, then the window shows the editor again.
+    void RunProjectOptions();
+    void RunViewingPreferences();
 
     // FrameTimer: the play timer as a timer of this window.
     bool Start(unsigned id, unsigned periodMs, Handler& handler) override;
@@ -93,7 +93,17 @@ protected:
     void OnDestroy() override;
 
 private:
-    void CreatePages();
+    // What the shown page depends on beyond its own controls.
+    struct PageState {
+        const CItemPage* page = nullptr;
+        const void* active = nullptr;
+        std::vector<std::string> names;
+        bool recording = false;
+        bool operator==(const PageState&) const = default;
+    };
+
+    void CreatePages(const Rect& pageArea);
+    PageState CurrentPageState() const;
     void Finish(int result);
     void SyncCombo(int id, const CListModel& model);
     // "Close" and the window manager's close: the question about unsaved changes first.
@@ -105,7 +115,13 @@ private:
     std::unique_ptr<CButton> reset_, pause_, play_, switch_;
     std::unique_ptr<CToggleButton> record_, step_;
     std::vector<CImage> pictures_;
-    std::map<std::string, std::unique_ptr<CPageDialog>> pages_;
+    std::unique_ptr<CDialog> pageArea_;
+    std::map<std::string, std::unique_ptr<CPageWindow>> pages_;
+    PageState shownPage_;
+    bool refreshPage_ = true;
+    // One dialog for every "View..." of this window: its spacing box keeps the unit typed.
+    CViewingPreferencesDialog viewDialog_;
+    Prompts* contextPrompts_ = nullptr;
     std::map<unsigned, std::pair<unsigned, Handler*>> timers_;
     bool syncing_ = false;
     CEditorHistory* history_;

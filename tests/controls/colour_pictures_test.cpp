@@ -3,11 +3,15 @@
 // strips and markers) and one golden picture each.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "colour_test_support.h"
 #include "controls/colour_editor.h"
 #include "controls/colour_key_bar.h"
+#include "controls/colour_path_editor.h"
 #include "controls/colour_templates.h"
 #include "platform/gfx/font.h"
+#include "platform/ui/window_paint.h"
 
 using namespace nimbrel;
 using namespace nimbrel::test;
@@ -170,4 +174,69 @@ TEST_F(PictureFixture, ColourKeyBar)
     EXPECT_GT(inked(420, 450), 0);
     EXPECT_EQ(inked(60, 180), 0);
     ExpectGolden(picture, "colour_key_bar");
+}
+
+namespace {
+
+// A control's own picture against the same place in its dialog's picture.
+void ExpectPaintedInPlace(CWnd& control, CDialog& dialog, const CImage& whole, const CImage& own, Point p)
+{
+    const Point at = dialog.ScreenToClient(control.ClientToScreen(p));
+    EXPECT_EQ(RGBOf(whole.GetPixel(at.x, at.y)), RGBOf(own.GetPixel(p.x, p.y))) << p.x << ", " << p.y;
+}
+
+struct DialogPictureFixture : UiFixture {
+    DialogPictureFixture() { host.Create(ctx); }
+    // The running dialog painted whole, as the display shows it; `check` looks at it before
+    // the dialog is cancelled.
+    void WhileOpen(const std::function<void(CDialog&, const CImage&)>& check)
+    {
+        driver.Then([this, check] {
+            CDialog& dialog = *ctx.ActiveModal();
+            CImage whole;
+            ASSERT_TRUE(PaintWindowTree(dialog, whole));
+            check(dialog, whole);
+            driver.Click(kIdCancel);
+        });
+    }
+    RecordingHost host{kHost};
+};
+
+}  // namespace
+
+TEST_F(DialogPictureFixture, TheColorDialogPaintsEveryControl)
+{
+    std::uint32_t colour = 0xFF40C080;
+    CColorPickDialog dialog(colour, &host);
+    WhileOpen([&](CDialog& d, const CImage& whole) {
+        CColorEditor& e = dialog.Editor();
+        CHueSaturationField& field = e.Picker().Field();
+        ExpectPaintedInPlace(field, d, whole, PictureOf(field), {1, 1});
+        ExpectPaintedInPlace(field, d, whole, PictureOf(field), field.MarkerCentre());
+        ExpectPaintedInPlace(e.Picker().Bar(), d, whole, PictureOf(e.Picker().Bar()), {10, e.Picker().Bar().MarkerY()});
+        ExpectPaintedInPlace(e.Panels().Swatch(), d, whole, PictureOf(e.Panels().Swatch()), {3, 3});
+        ExpectGolden(whole, "colour_dialog");
+    });
+    EXPECT_EQ(dialog.DoModal(), kIdCancel);
+}
+
+TEST_F(DialogPictureFixture, ThePathEditorPaintsItsKeyBar)
+{
+    CColorPath path;
+    path.Clear();
+    path.Insert(0.0, 0xFF0000FF);
+    path.Insert(10.0, 0xFFFF0000);
+    path.RecomputeSegments();
+    WhileOpen([&](CDialog& d, const CImage& whole) {
+        CColorKeyBar& strip = dynamic_cast<CColorPathEditor&>(d).Strip();
+        const Rect colour = strip.ColourStripRect();
+        // The key bar in its place: red at the start, the path's colour at the end.
+        ExpectPaintedInPlace(strip, d, whole, PictureOf(strip), colour.TopLeft());
+        const Point start = d.ScreenToClient(strip.ClientToScreen(colour.TopLeft()));
+        EXPECT_EQ(RGBOf(whole.GetPixel(start.x, start.y)), MakeRGB(255, 0, 0));
+        const Point end = d.ScreenToClient(strip.ClientToScreen(Point{colour.right - 1, colour.top}));
+        EXPECT_EQ(RGBOf(whole.GetPixel(end.x, end.y)), RGBOf(path.Evaluate(strip.ValueAt(colour.right - 1))));
+        ExpectGolden(whole, "colour_path_editor");
+    });
+    EXPECT_FALSE(CColorPathEditor::Edit(host, path, "Age Variant Path Editor", "Time"));
 }

@@ -1,7 +1,8 @@
 // The editor's window through the SDL display with SDL's offscreen video driver (no X): the
 // picture presented is the framework's own, and pushed SDL events reach the controls as a user's
 // input: a click and typing into a field, a drag in the preview, pressing Play and seeing the
-// Frame field move on SDL's clock.
+// Frame field move on SDL's clock; a drag on the shader page's key bar runs on relative motion
+// and gives the cursor back.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,6 +22,8 @@
 #include "platform/ui/window_prompts.h"
 #include "editor/camera_item.h"
 #include "editor/camera_page.h"
+#include "editor/particle_shader_item.h"
+#include "editor/particle_shader_page_window.h"
 #include "project/directories.h"
 
 using namespace nimbrel;
@@ -167,6 +170,30 @@ TEST_F(SdlDisplayTest, TypedTextClicksDragsAndPlayArriveAsAUsersInput)
     CImage painted;
     ASSERT_TRUE(PaintWindowTree(*window, painted));
     EXPECT_EQ(display.Picture(*window)->Pixels(), painted.Pixels());
+}
+
+TEST_F(SdlDisplayTest, AKeyBarDragRunsOnRelativeMotionAndGivesTheCursorBack)
+{
+    ASSERT_TRUE(editor->SelectItemType("Particle Shader"));
+    window->SyncFromModel();
+    auto& page = dynamic_cast<CParticleShaderPageWindow&>(*window->PageWindow("Particle Shader"));
+    CColorKeyBar& bar = *page.KeyBar();
+    auto& shader = dynamic_cast<CParticleShader&>(*editor->CurrentPage()->ActiveInstance());
+    const Rect strip = bar.ColourStripRect();
+    const Point marker = window->ScreenToClient(bar.ClientToScreen(Point{bar.MarkerX(0.0), (strip.top + strip.bottom) / 2}));
+
+    PushButton(SDL_MOUSEBUTTONDOWN, marker);
+    display.ProcessEvents();
+    EXPECT_TRUE(ctx.RelativeMouseMode());
+    // SDL's relative mode, or at least a hidden cursor where relative mode is not to be had.
+    EXPECT_TRUE(SDL_GetRelativeMouseMode() == SDL_TRUE || SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE);
+    Motion(marker, 12, 0, SDL_BUTTON_LMASK);
+    PushButton(SDL_MOUSEBUTTONUP, marker);
+    display.ProcessEvents();
+    EXPECT_NEAR(shader.Path().Key(0).value, 12 * bar.ValuePerPixel(), 1e-12);
+    EXPECT_FALSE(ctx.RelativeMouseMode());
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
 }  // namespace

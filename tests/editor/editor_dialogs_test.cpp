@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/colour_editor.h"
 #include "editor/editor_dialog.h"
 #include "editor/messages_dialog.h"
 #include "editor/particle_object_dialog.h"
@@ -125,11 +126,20 @@ TEST_F(ViewingPreferencesTest, LeavingSpacingStoresTheWholeDialogEvenIfCancelled
 TEST_F(ViewingPreferencesTest, AChosenColourWaitsForContinue)
 {
     const Colour chosen = MakeRGB(10, 20, 30);
-    prompts.ChooseColour(chosen);
+    std::string presetBlue;
     driver.Then([&] { driver.Click(D::kColourButtons[CViewingPreferences::kColourDynamic]); });
+    // The "Color" dialog, preset to the table's colour.
+    driver.Then([&] {
+        presetBlue = driver.Find(CRGBPanel::kBlueField)->GetWindowText();
+        driver.TypeInto(CRGBPanel::kRedField, "10");
+        driver.TypeInto(CRGBPanel::kGreenField, "20");
+        driver.TypeInto(CRGBPanel::kBlueField, "30");
+        driver.Tab();
+        driver.Click(CColorPickDialog::kOkButton);
+    });
     driver.Then([&] { driver.PressEscape(); });
     EXPECT_EQ(Run(), kIdCancel);
-    EXPECT_EQ(prompts.Last()->colour, MakeRGB(255, 255, 0));
+    EXPECT_EQ(presetBlue, "0");  // yellow
     EXPECT_EQ(prefs.TableColour(CViewingPreferences::kColourDynamic), chosen);
     EXPECT_EQ(prefs.Options().dynamicPen.colour, MakeRGB(255, 255, 0));
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "controls/colour_editor.h"
+#include "controls/colour_path_editor.h"
 #include "editor/collision_page.h"
 #include "editor/collision_page_window.h"
 #include "editor/death_wish_page.h"
@@ -21,6 +23,7 @@
 #include "editor/particle_group_page_window.h"
 #include "editor/particle_object_dialog.h"
 #include "editor/particle_shader_page.h"
+#include "editor/particle_shader_page_window.h"
 #include "editor/wind_page.h"
 #include "editor/window_test_support.h"
 #include "platform/ui/button.h"
@@ -437,7 +440,6 @@ TEST_F(PageWindowTest, ShaderSwitchVariableAndColourPathEditor)
 {
     Open("Particle Shader");
     auto* shader = Active<CParticleShader>("Particle Shader");
-    EXPECT_FALSE(Control(CParticleShaderPage::kEditColorPathButton).IsWindowEnabled());  // no editor given
     EXPECT_EQ(window->IsDlgButtonChecked(CParticleShaderPage::kUseCollisionShadingCheck), 1);
     driver.Click(CParticleShaderPage::kUseCollisionShadingCheck);
     EXPECT_FALSE(shader->CollisionShadingOn());
@@ -447,20 +449,23 @@ TEST_F(PageWindowTest, ShaderSwitchVariableAndColourPathEditor)
     driver.Click(CParticleShaderPage::kSpeedButton);
     EXPECT_EQ(shader->Colouring().Variable(), kShadeBySpeed);
 
-    window.reset();
-    std::string title, axis;
-    services.editColorPath = [&](CParticleShader&, const char* t, const char* a) {
-        title = t;
-        axis = a;
-        return true;
-    };
-    window = CreatePageWindow(Page("Particle Shader"), host, DluToPixels(kPageAreaDlu), services);
-    EXPECT_EQ(window->IsDlgButtonChecked(CParticleShaderPage::kSpeedButton), 1);
+    // The key bar shows the shader's path; the editor opens with the variable's title and
+    // axis name, and Cancel leaves the path as it was.
+    auto& shaderWindow = dynamic_cast<CParticleShaderPageWindow&>(*window);
+    ASSERT_NE(shaderWindow.KeyBar(), nullptr);
+    EXPECT_EQ(shaderWindow.KeyBar()->Path(), &shader->Path());
+    std::string title, startLabel;
+    driver.Then([&] {
+        title = ctx.ActiveWindow()->GetWindowText();
+        startLabel = driver.Find(CColorPathEditor::kStartLabel)->GetWindowText();
+        driver.Click(CColorPathEditor::kCreateKeyButton);  // the prompt for its value follows
+    });
+    driver.Then([&] { driver.PressEnter(); });  // the value offered: 1
+    driver.Then([&] { driver.Click(kIdCancel); });
     driver.Click(CParticleShaderPage::kEditColorPathButton);
     EXPECT_EQ(title, "Speed Variant Path Editor");
-    EXPECT_EQ(axis, "Speed");
-    // The place of the key bar is there for its control to take over.
-    EXPECT_NE(window->GetDlgItem(CParticleShaderPage::kColorStrip), nullptr);
+    EXPECT_EQ(startLabel, "Start Speed");
+    EXPECT_EQ(shader->Path().KeyCount(), 1u);
 }
 
 TEST_F(PageWindowTest, CollisionColourShapeAndMarking)
@@ -472,13 +477,26 @@ TEST_F(PageWindowTest, CollisionColourShapeAndMarking)
     auto& page = dynamic_cast<CCollisionPageWindow&>(*window);
     EXPECT_EQ(page.Swatch()->GetColour(), MakeRGB(255, 0, 0));
 
-    prompts.ChooseColour(MakeRGB(0, 128, 255));
+    // "Color..." opens the "Color" dialog preset to the collision colour; OK stores what was
+    // typed and keeps the fourth channel, Cancel stores nothing.
+    std::string shownRed;
+    driver.Then([&] {
+        shownRed = driver.Find(CRGBPanel::kRedField)->GetWindowText();
+        driver.TypeInto(CRGBPanel::kRedField, "0");
+        driver.TypeInto(CRGBPanel::kGreenField, "128");
+        driver.TypeInto(CRGBPanel::kBlueField, "255");
+        driver.Tab();
+        driver.Click(CColorPickDialog::kOkButton);
+    });
     driver.Click(P::kColorButton);
-    ASSERT_NE(prompts.Last(), nullptr);
-    EXPECT_EQ(prompts.Last()->colour, MakeRGB(255, 0, 0));  // preset to the colour
+    EXPECT_EQ(shownRed, "255");
     EXPECT_EQ(box->Box().CollisionColour(), MakeRGBA(0, 128, 255, 7));
     EXPECT_EQ(page.Swatch()->GetColour(), MakeRGB(0, 128, 255));
-    prompts.CancelColour();
+    driver.Then([&] {
+        driver.TypeInto(CRGBPanel::kRedField, "9");
+        driver.Tab();
+        driver.Click(kIdCancel);
+    });
     driver.Click(P::kColorButton);
     EXPECT_EQ(box->Box().CollisionColour(), MakeRGBA(0, 128, 255, 7));
 
@@ -498,12 +516,11 @@ TEST_F(PageWindowTest, FountainShapeClickRefreshesThePreview)
 
 // ---- the factory ----
 
-TEST_F(PageWindowTest, EveryPageButTheCameraGetsTheWindowOfItsTemplate)
+TEST_F(PageWindowTest, EveryPageGetsTheWindowOfItsTemplate)
 {
-    EXPECT_EQ(CreatePageWindow(Page("Camera"), host, DluToPixels(kPageAreaDlu)), nullptr);
     const Rect area = DluToPixels(kPageAreaDlu);
-    for (const char* type : {"Particle Group", "Collision Detection", "Death Wish", "Fountain Emitter", "Gravity",
-                             "Particle Shader", "Wind"}) {
+    for (const char* type : {"Camera", "Particle Group", "Collision Detection", "Death Wish", "Fountain Emitter",
+                             "Gravity", "Particle Shader", "Wind"}) {
         auto w = CreatePageWindow(Page(type), host, area);
         ASSERT_NE(w, nullptr) << type;
         EXPECT_EQ(w->TemplateId(), Page(type).TemplateId()) << type;

@@ -10,6 +10,7 @@
 
 #include "editor/camera_item.h"
 #include "editor/camera_page.h"
+#include "editor/project_options_dialog.h"
 #include "host/editor_history.h"
 #include "host/main_dialog.h"
 #include "host/main_window.h"
@@ -142,4 +143,32 @@ TEST_F(MainWindowHistoryTest, ClosingOverUnsavedChangesAsksAndCancelKeepsTheEdit
     driver.Then(answer(kIdNo));
     EXPECT_EQ(modal.DoModal(ctx), kIdOk);
     EXPECT_EQ(questions, (std::vector<std::string>{kSaveChangesQuestion, kSaveChangesQuestion}));
+}
+
+TEST_F(MainWindowHistoryTest, ClearProjectInTheOptionsAsksAboutUnsavedChangesAndIsUndone)
+{
+    CMainWindow window(editor, nullptr, &history);
+    ASSERT_TRUE(window.Create(ctx));
+    ASSERT_TRUE(driver.TypeInto(CCameraPage::kIdPositionX, "2.5"));
+    driver.Tab();
+    std::vector<std::string> questions;
+    const auto answer = [&](int button) {
+        return [&, button] {
+            questions.push_back(ctx.ActiveWindow()->GetDlgItem(CWindowPrompts::kIdMessageText)->GetWindowText());
+            driver.Click(button);
+        };
+    };
+    driver.Then([&] { driver.Click(CProjectOptionsDialog::kIdClear); });
+    driver.Then(answer(kIdNo));  // "Save changes to the project?"
+    driver.Then(answer(kIdOk));  // "Clear Project?"
+    driver.Then([&] { driver.Click(CProjectOptionsDialog::kIdContinue); });
+    driver.Click(CMainDialog::kIdProject);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0], kSaveChangesQuestion);
+    EXPECT_EQ(ActiveCamera().Position().x, 0.0);
+    EXPECT_EQ(window.GetWindowText(), "untitled - Nimbrel Create") << "a cleared project has nothing to lose";
+
+    Chord('Z');
+    EXPECT_DOUBLE_EQ(ActiveCamera().Position().x, 2.5) << "the clear is undone";
+    window.DestroyWindow();
 }

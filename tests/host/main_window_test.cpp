@@ -4,17 +4,13 @@
 // message box, closing; the pixels of the preview frame and picture buttons, and the whole
 // window against its golden picture.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 
 #include "controls/toggle_button.h"
 #include "host/main_dialog.h"
 #include "host/main_window.h"
-#include "platform/gfx/font.h"
-#include "platform/settings/settings_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/ui_context.h"
@@ -24,52 +20,16 @@
 #include "editor/camera_item.h"
 #include "editor/camera_page.h"
 #include "preview/view_spec.h"
-#include "project/directories.h"
-#include "support/temp_folder.h"
 #include "resources/main_dialog.h"
 #include "support/golden.h"
+#include "main_window_fixture.h"
 
 using namespace nimbrel;
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path NewTempFolder() { return test::NewTempFolder("nimbrel-window"); }
-
-class MainWindowTest : public ::testing::Test {
-protected:
-    MainWindowTest()
-    {
-        ctx.SetFont(std::make_shared<CFont>());
-        editor.ProjectOptions().outputDirectory = folder.string() + "/";
-        EXPECT_TRUE(window.Create(ctx));
-    }
-    ~MainWindowTest() override
-    {
-        window.DestroyWindow();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-    CComboBox& Combo(int id) { return *window.Item<CComboBox>(id); }
-    std::vector<std::string> Entries(int id)
-    {
-        std::vector<std::string> out;
-        for (int i = 0; i < Combo(id).GetCount(); ++i) out.push_back(Combo(id).GetLBText(i));
-        return out;
-    }
-    CWnd& Control(int id) { return *window.GetDlgItem(id); }
-    CCamera& ActiveCamera() { return *static_cast<CCameraPage*>(editor.TypeTable().FindType("Camera"))->ActiveCamera(); }
-    Point PreviewCentre() { return {window.PreviewWindow().GetClientRect().Width() / 2, window.PreviewWindow().GetClientRect().Height() / 2}; }
-
-    fs::path folder = NewTempFolder();
-    SettingsStore store{folder / "settings"};
-    Directories directories{store};
-    CUiContext ctx;
-    CUiDriver driver{ctx};
-    CWindowPrompts prompts{ctx};
-    CMainDialog editor{directories, &prompts};
-    CMainWindow window{editor};
-};
+using MainWindowTest = test::MainWindowFixture;
 
 TEST(MainDialogTemplate, LaysOutEveryControlWithinItsSize)
 {

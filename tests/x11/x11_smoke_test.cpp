@@ -2,7 +2,8 @@
 // otherwise): `nimbrel edit` opens its window, which shows exactly the program's own
 // --screenshot picture; xdotool clicks, types and drags in the preview, and Ctrl+Z takes the
 // drag back; keys still reach the window after a modal question; the cursor comes back where a
-// drag began; Play moves the Frame field; Close asks about the unsaved changes and ends the
+// drag began; Play moves the Frame field; "Project..." and "View..." open their dialogs and
+// Escape closes them; Close asks about the unsaved changes and ends the
 // program with status 0.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/main_dialog.h"
@@ -143,6 +145,17 @@ protected:
         }
         return false;
     }
+    // Whether a visible window with exactly this title is there, waiting up to five seconds
+    // for it to come (or, with `shown` false, to go).
+    bool WaitForTitle(const std::string& title, bool shown)
+    {
+        for (int i = 0; i < 50; ++i) {
+            const bool there = !Output("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null").empty();
+            if (there == shown) return true;
+            Pause(100);
+        }
+        return false;
+    }
     void Click(Point client) { Xdo("mousemove " + Screen(client) + " click 1"); }
     void Xdo(const std::string& args) { ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args; }
     std::string Screen(Point client) const
@@ -230,6 +243,11 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     ASSERT_TRUE(GrabScreen(folder / "s4.xwd", again));
     EXPECT_GT(Differences(again, OnScreen(instance), typed, OnScreen(instance).TopLeft()), 20)
         << "keys went nowhere after the question";
+    // The recording runs: its motion file is written beside its name until the recording ends.
+    bool recording = false;
+    for (const auto& entry : fs::directory_iterator(folder / "OBJECTS"))
+        recording = recording || entry.path().filename().string().rfind("NBGROUP.nbm", 0) == 0;
+    EXPECT_TRUE(recording);
 
     // Play moves the Frame field on.
     const Rect frame = ControlRect(main, CMainDialog::kIdFrame);
@@ -252,6 +270,17 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     ASSERT_TRUE(GrabScreen(folder / "s7.xwd", chosen));
     EXPECT_GT(Differences(chosen, OnScreen(instance), later, OnScreen(instance).TopLeft()), 20)
         << "choosing another item type did not change the instances";
+
+    // "Project..." and "View..." open their dialogs over the editor; Escape closes each.
+    for (const auto& [button, title] : {std::pair{CMainDialog::kIdProject, "Project Options"},
+                                        std::pair{CMainDialog::kIdView, "Viewing Preferences"}}) {
+        Click(Centre(ControlRect(main, button)));
+        EXPECT_TRUE(WaitForTitle(title, true)) << title << " did not open";
+        Pause(200);
+        Xdo("key Escape");
+        EXPECT_TRUE(WaitForTitle(title, false)) << title << " did not close";
+        Pause(200);
+    }
 
     // Close asks about the unsaved changes; "No" (Tab from "Yes", then Return) ends the
     // program normally.

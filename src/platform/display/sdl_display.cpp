@@ -63,46 +63,71 @@ unsigned ButtonsOf(Uint32 state)
     return b;
 }
 
-// The context's cursor on SDL. Hidden, it is SDL's relative mouse mode: the position is
-// virtual, moved by the reported deltas and set freely by the program; shown again, the real
-// cursor goes to the last position the program set.
+// The context's cursor on SDL. While it is hidden, or while the context asks for relative
+// mouse motion, SDL runs in relative mouse mode: the position is virtual, moved by the reported
+// deltas and set freely by the program; when both end, the real cursor goes to the last
+// position the program set.
 class SdlCursor : public Cursor {
 public:
     int Show(bool show) override
     {
-        const bool wasHidden = count_ < 0;
         count_ += show ? 1 : -1;
-        const bool hidden = count_ < 0;
-        if (hidden && !wasHidden) {
-            pos_ = RealPos();
-            SDL_SetRelativeMouseMode(SDL_TRUE);
-            relative_ = SDL_GetRelativeMouseMode() == SDL_TRUE;
-            if (!relative_) SDL_ShowCursor(SDL_DISABLE);
-        } else if (!hidden && wasHidden) {
-            if (relative_) SDL_SetRelativeMouseMode(SDL_FALSE);
-            else SDL_ShowCursor(SDL_ENABLE);
-            relative_ = false;
-            SDL_WarpMouseGlobal(pos_.x, pos_.y);
-        }
+        Apply();
         return count_;
     }
-    Point GetPos() const override { return count_ < 0 ? pos_ : RealPos(); }
+    Point GetPos() const override { return relative_ || hiddenOnly_ ? pos_ : RealPos(); }
     void SetPos(Point screen) override
     {
         pos_ = screen;
-        if (count_ >= 0) SDL_WarpMouseGlobal(screen.x, screen.y);
+        placed_ = true;
+        if (!relative_ && !hiddenOnly_) SDL_WarpMouseGlobal(screen.x, screen.y);
     }
 
-    bool Hidden() const { return count_ < 0; }
-    // In relative mode the reported motion moves the virtual position.
+    // The context's wish for relative motion, read after every event.
+    void SetRelativeWanted(bool wanted)
+    {
+        wanted_ = wanted;
+        Apply();
+    }
+    // Motion arrives as deltas of the virtual position.
+    bool Virtual() const { return relative_ || hiddenOnly_; }
     void MoveBy(int dx, int dy)
     {
         pos_.x += dx;
         pos_.y += dy;
     }
-    void Track(Point screen) { pos_ = screen; }
+    void Track(Point screen)
+    {
+        pos_ = screen;
+        placed_ = false;
+    }
+    // Ends relative mode for good (the display closes).
+    void Release()
+    {
+        if (relative_) SDL_SetRelativeMouseMode(SDL_FALSE);
+        if (hiddenOnly_) SDL_ShowCursor(SDL_ENABLE);
+        relative_ = hiddenOnly_ = false;
+    }
 
 private:
+    void Apply()
+    {
+        const bool on = count_ < 0 || wanted_;
+        if (on == Virtual()) return;
+        if (on) {
+            // Where the program just put the cursor, which a warp may not have reached yet;
+            // else where it really is.
+            if (!placed_) pos_ = RealPos();
+            SDL_SetRelativeMouseMode(SDL_TRUE);
+            relative_ = SDL_GetRelativeMouseMode() == SDL_TRUE;
+            // Without relative mode the cursor is at least hidden, and moves still count.
+            hiddenOnly_ = !relative_;
+            if (hiddenOnly_) SDL_ShowCursor(SDL_DISABLE);
+        } else {
+            Release();
+            SDL_WarpMouseGlobal(pos_.x, pos_.y);
+        }
+    }
     static Point RealPos()
     {
         int x = 0, y = 0;
@@ -111,7 +136,10 @@ private:
     }
 
     int count_ = 0;
+    bool wanted_ = false;
     bool relative_ = false;
+    bool hiddenOnly_ = false;
+    bool placed_ = false;  // pos_ was set by the program after the last reported position
     Point pos_;
 };
 
@@ -218,7 +246,7 @@ void CSdlDisplay::Close()
     for (Impl::Window& w : impl_->windows)
         if (w.sdl) SDL_DestroyWindow(w.sdl);
     impl_->windows.clear();
-    if (impl_->cursor.Hidden()) SDL_SetRelativeMouseMode(SDL_FALSE);
+    impl_->cursor.Release();
     if (ctx_->GetInputSource() == this) ctx_->SetInputSource(impl_->previousInput);
     ctx_->SetCursor(impl_->previousCursor);
     ctx_->SetClipboard(impl_->previousClipboard);
@@ -249,6 +277,7 @@ std::uint32_t CSdlDisplay::WindowId(const CWnd& window) const
 void CSdlDisplay::Sync()
 {
     if (!ctx_) return;
+    impl_->cursor.SetRelativeWanted(ctx_->RelativeMouseMode());
     auto& windows = impl_->windows;
     // Windows that went away or were hidden lose their SDL window.
     const std::vector<CWnd*>& tops = ctx_->TopLevels();
@@ -379,7 +408,7 @@ void CSdlDisplay::ProcessEvents()
             break;
         case SDL_MOUSEMOTION: {
             Point screen;
-            if (impl_->cursor.Hidden()) {
+            if (impl_->cursor.Virtual()) {
                 impl_->cursor.MoveBy(e.motion.xrel, e.motion.yrel);
                 screen = impl_->cursor.GetPos();
             } else {
@@ -397,7 +426,7 @@ void CSdlDisplay::ProcessEvents()
         case SDL_MOUSEBUTTONUP: {
             if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
             Point screen;
-            if (impl_->cursor.Hidden()) {
+            if (impl_->cursor.Virtual()) {
                 screen = impl_->cursor.GetPos();
             } else {
                 w = impl_->FindId(e.button.windowID);
@@ -423,6 +452,7 @@ void CSdlDisplay::ProcessEvents()
         default: break;
         }
         ctx_->DeliverPosted();
+        impl_->cursor.SetRelativeWanted(ctx_->RelativeMouseMode());
     }
 }
 
