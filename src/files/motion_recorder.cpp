@@ -87,9 +87,9 @@ int CMotionRecorder::WriteFrame()
         StoreBigEndian32(colour_ + 4 * static_cast<std::size_t>(i), p.colour);
         if (withSize) StoreBigEndian32(size_ + 4 * static_cast<std::size_t>(i), std::bit_cast<uint32_t>(p.size));
         if (withLinks) {
-            // The record's index follows from its address; no search over the records.
-            const long k = set_.IndexOf(p.link);
-            StoreBigEndian32(links_ + 4 * static_cast<std::size_t>(i), static_cast<uint32_t>(static_cast<int32_t>(k)));
+            // A link that names no record of the set is stored as none (-1).
+            const uint32_t k = p.link < n ? p.link : 0xFFFFFFFFu;
+            StoreBigEndian32(links_ + 4 * static_cast<std::size_t>(i), k);
         }
     }
 

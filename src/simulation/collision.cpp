@@ -27,7 +27,7 @@ struct Face {
     double sign;
     Vector3D normal;
 };
-constexpr Face kFaces[] = {
+constexpr Face kFaces[kBoxFaceCount] = {
     {1, 1.0, {0, 1, 0}},  {1, -1.0, {0, -1, 0}}, {0, 1.0, {1, 0, 0}},
     {0, -1.0, {-1, 0, 0}}, {2, 1.0, {0, 0, 1}},  {2, -1.0, {0, 0, -1}},
 };
@@ -84,6 +84,7 @@ bool CBoxTest::Test(const Vector3D& end, const Vector3D& start, HitRecord* hit) 
     }
     if (!chosen) return false;
     hit->normal = chosen->normal;
+    hit->face = static_cast<int>(chosen - kFaces);
     hit->point = end + d * best;
     hit->fraction = startInside ? std::fmax(best, 0.0) : best;
     return true;
@@ -156,33 +157,40 @@ void CCollisionShape::Respond(Particle& p, const HitRecord& h) const
     Mark(p);
 }
 
+CCollisionBox::CCollisionBox()
+{
+    for (int f = 0; f < kBoxFaceCount; ++f) faceNormals_[f] = RotateByQuaternion(kFaces[f].normal, WorldRotation());
+}
+
+void CCollisionBox::Update(double time)
+{
+    CCollisionShape::Update(time);
+    // The box's rotation only, no scale: turned once here instead of at every hit.
+    for (int f = 0; f < kBoxFaceCount; ++f) faceNormals_[f] = RotateByQuaternion(kFaces[f].normal, WorldRotation());
+}
+
 void CCollisionBox::ApplyToSet(CParticleSet& set)
 {
     if (IsFlat()) return;
-    for (Particle& p : set.AliveList()) ApplyToParticle(p);
-    for (Particle& p : set.DyingList()) ApplyToParticle(p);
+    for (Particle& p : set.AliveList()) Collide(p);
+    for (Particle& p : set.DyingList()) Collide(p);
 }
 
-void CCollisionBox::ApplyToParticle(Particle& p)
+void CCollisionBox::Bounce(Particle& p, const Vector3D& cur) const
 {
-    if (IsFlat()) return;
-    const Matrix4D& inverse = InverseMatrix();
-    const Vector3D cur = TransformPoint(p.position, inverse);
     HitRecord hit;
-    // The start of the move is only needed for a move that ended inside.
-    if (box_.Contains(cur) && box_.Test(cur, TransformPoint(p.previousPosition, inverse), &hit)) {
-        hit.normal = RotateByQuaternion(hit.normal, WorldRotation());
-        hit.point = TransformPoint(hit.point, WorldMatrix());
-        Respond(p, hit);
-    }
+    if (!box_.Test(cur, TransformPoint(p.previousPosition, InverseMatrix()), &hit)) return;
+    hit.normal = faceNormals_[hit.face];
+    hit.point = TransformPoint(hit.point, WorldMatrix());
+    Respond(p, hit);
+}
 
-    if (AvoidTime() > kEps && Length(p.velocity) > kEps) {
-        const Vector3D ahead = TransformPoint(p.position + p.velocity * AvoidTime(), inverse);
-        if (box_.Contains(ahead) && box_.Test(ahead, cur, &hit)) {
-            const Vector3D n = RotateByQuaternion(hit.normal, WorldRotation());
-            p.acceleration += n * (-Dot(p.velocity, n) * (1.0 - hit.fraction) * AvoidStrength());
-        }
-    }
+void CCollisionBox::Avoid(Particle& p, const Vector3D& ahead, const Vector3D& cur) const
+{
+    HitRecord hit;
+    if (!box_.Test(ahead, cur, &hit)) return;
+    const Vector3D& n = faceNormals_[hit.face];
+    p.acceleration += n * (-Dot(p.velocity, n) * (1.0 - hit.fraction) * AvoidStrength());
 }
 
 }  // namespace nimbrel

@@ -5,10 +5,22 @@
 #include <new>
 
 #include "particles/particle_set.h"
+#include "simulation/parallel_for.h"
 
 namespace nimbrel {
 
-CSimulationWorld::CSimulationWorld() { AddActor(integrator_); }
+CSimulationWorld::CSimulationWorld()
+{
+    AddActor(integrator_);
+    SetThreadCount(0);
+}
+
+unsigned CSimulationWorld::SetThreadCount(unsigned threads)
+{
+    if (threads == 0) threads = MachineThreadCount();
+    threads_ = CThreadPool::Shared().Reserve(threads);
+    return threads_;
+}
 
 CSimulationWorld::~CSimulationWorld() = default;
 
@@ -63,10 +75,7 @@ void CSimulationWorld::Advance(double frameDuration)
         const double h = frameDuration / static_cast<double>(substeps_);
         for (uint32_t step = 0; step < substeps_; ++step) {
             time_ = time_ + h;
-            for (auto& entry : actors_) {
-                entry.object->Update(time_);
-                entry.object->ApplyToConnected();
-            }
+            fused_.RunSubstep(actors_, time_, threads_);
         }
     }
     recycling_.Update(time_);

@@ -104,15 +104,14 @@ TEST_F(MotionFileTest, ZeroFramesAndAFileNeverClosed)
 
 TEST_F(MotionFileTest, EveryChannelWithSizesAndLinks)
 {
-    CParticleSet set, other;
+    CParticleSet set;
     ASSERT_TRUE(set.SetCapacity(6));
-    ASSERT_TRUE(other.SetCapacity(2));
     set.SetChannels(kChannelPosition | kChannelFlags | kChannelColour | kChannelLinks | kChannelSize);
     Particle* r = set.Records();
     for (int i = 0; i < 6; ++i) r[i].size = 0.5f * static_cast<float>(i);
-    r[0].link = &r[5];
-    r[3].link = &r[0];
-    r[4].link = &other.Records()[1];  // not a record of this set: no index
+    r[0].link = 5;
+    r[3].link = 0;
+    r[4].link = 6;  // names no record of this set: no index
     CMotionRecorder recorder(set);
     ASSERT_EQ(recorder.Open(File("g.nbm")), 0);
     ASSERT_EQ(recorder.WriteFrame(), 0);

@@ -1,0 +1,417 @@
+// Fused pass: planning a group of actors per set, the births, counting the random draws of
+// each range, and the walks.
+#include "simulation/fused_pass.h"
+
+#include <algorithm>
+
+#include "particles/particle_set.h"
+#include "particles/unit_random.h"
+#include "simulation/collision.h"
+#include "simulation/death_wish.h"
+#include "simulation/fountain_emitter.h"
+#include "simulation/gravity.h"
+#include "simulation/integrator.h"
+#include "simulation/parallel_for.h"
+#include "simulation/particle_shader.h"
+#include "simulation/wind.h"
+
+namespace nimbrel {
+
+namespace {
+
+// Fixed limits keep the planning free of allocation; a group beyond them runs actor by
+// actor instead, with the same result.
+constexpr int kMaxRanges = 64;
+constexpr int kMaxStages = 24;
+constexpr int kMaxSets = 16;
+constexpr int kMaxDraws = 16;    // drawing stages of a group, over all its sets
+constexpr int kMaxSetDraws = 8;  // drawing stages of one set's walk
+// Below this many records per range a walk is not worth another thread's wake-up.
+constexpr uint32_t kMinRangeRecords = 8192;
+
+enum class Step : uint8_t { kIntegrate, kRebuild, kDeath, kGravity, kWind, kCollision, kColour, kShading };
+
+// One actor's step in a set's walk.
+struct Stage {
+    Step step;
+    CSimulationActor* actor;
+    double dt;      // the integrator's step
+    int draw;       // the stage's slot among the set's drawing stages, or -1
+};
+
+// What the group does to one set.
+struct SetPlan {
+    CParticleSet* set;
+    Stage stages[kMaxStages];
+    int stageCount;
+    int drawCount;        // drawing stages of the walk
+    bool hasDeath;        // the walk kills: links may need cutting
+    BirthRange born;
+    uint32_t begin, end;  // the records to walk
+    unsigned ranges;
+
+    uint32_t RangeBegin(unsigned r) const
+    {
+        return begin + static_cast<uint32_t>(static_cast<uint64_t>(end - begin) * r / ranges);
+    }
+};
+
+// One drawing stage on one set, in the order in which the actors one by one would draw.
+struct Draw {
+    int plan;
+    int slot;
+    int stage;
+    bool seesDying;  // may draw for particles of the dying list
+    uint64_t alive[kMaxRanges];
+    uint64_t dying[kMaxRanges];
+    uint32_t aliveSeed[kMaxRanges];
+    uint32_t dyingSeed[kMaxRanges];
+};
+
+// What one range of a walk keeps: its streams and what it found.
+struct alignas(64) Range {
+    RandomStream alive[kMaxSetDraws];
+    RandomStream dying[kMaxSetDraws];
+    ListChanges changes;
+    bool links;
+};
+
+bool IsLiving(const Particle& p) { return p.InLivingList(); }
+
+// Runs stages [0, stop) of the plan on one particle.
+void RunStages(const SetPlan& plan, int stop, Particle& p, Range& range)
+{
+    RandomStream unused;  // for stages that do not draw
+    // A drawing stage's stream for the list the particle is in as the stage starts.
+    const auto random = [&](const Stage& st) -> RandomStream& {
+        if (st.draw < 0) return unused;
+        return p.list == ParticleState::Dying ? range.dying[st.draw] : range.alive[st.draw];
+    };
+    for (int s = 0; s < stop; ++s) {
+        const Stage& st = plan.stages[s];
+        switch (st.step) {
+        case Step::kIntegrate:
+            if (IsLiving(p)) CIntegrator::Step(p, st.dt);
+            break;
+        case Step::kRebuild:
+            p.list = p.State();
+            break;
+        case Step::kDeath:
+            static_cast<const CDeathActor*>(st.actor)->Step(p, random(st));
+            p.list = p.State();
+            break;
+        case Step::kGravity:
+            if (IsLiving(p)) static_cast<const CGravityActor*>(st.actor)->Push(p);
+            break;
+        case Step::kWind:
+            if (IsLiving(p)) static_cast<const CWindField*>(st.actor)->Push(p, random(st));
+            break;
+        case Step::kCollision:
+            if (IsLiving(p)) static_cast<const CCollisionBox*>(st.actor)->Collide(p);
+            break;
+        case Step::kColour:
+            if (IsLiving(p)) static_cast<const CColorByVariable*>(st.actor)->Shade(p);
+            break;
+        case Step::kShading:
+            if (IsLiving(p) && p.collisionTime != kTimeNotSet) static_cast<CCollisionShading*>(st.actor)->ApplyToParticle(p);
+            break;
+        }
+    }
+}
+
+// The walk over one range: every stage on every record, noting list changes and links.
+void Walk(const SetPlan& plan, unsigned r, Range& range)
+{
+    range.changes = ListChanges();
+    range.links = false;
+    Particle* const records = plan.set->Records();
+    const uint32_t end = plan.RangeBegin(r + 1);
+    for (uint32_t i = plan.RangeBegin(r); i < end; ++i) {
+        Particle& p = records[i];
+        const ParticleState from = p.list;
+        RunStages(plan, plan.stageCount, p, range);
+        range.changes.Note(i, from, p.list);
+        if (p.link != kNoLink && IsLiving(p)) range.links = true;
+    }
+}
+
+// The same walk up to and including one stage, on copies: the draws that stage makes.
+void Count(const SetPlan& plan, int stage, unsigned r, Range& range)
+{
+    const Particle* const records = plan.set->Records();
+    const uint32_t end = plan.RangeBegin(r + 1);
+    for (uint32_t i = plan.RangeBegin(r); i < end; ++i) {
+        Particle copy = records[i];
+        RunStages(plan, stage + 1, copy, range);
+    }
+}
+
+Step StepOf(PassKind kind)
+{
+    switch (kind) {
+    case PassKind::kIntegrator: return Step::kIntegrate;
+    case PassKind::kDeath: return Step::kDeath;
+    case PassKind::kGravity: return Step::kGravity;
+    case PassKind::kWind: return Step::kWind;
+    case PassKind::kCollision: return Step::kCollision;
+    case PassKind::kColourByVariable: return Step::kColour;
+    case PassKind::kCollisionShading: return Step::kShading;
+    default: return Step::kRebuild;  // emitters: their list rebuild
+    }
+}
+
+bool StageDraws(const Stage& st)
+{
+    if (st.step == Step::kWind) return static_cast<const CWindField*>(st.actor)->Draws();
+    if (st.step == Step::kDeath) return static_cast<const CDeathActor*>(st.actor)->Draws();
+    return false;
+}
+
+}  // namespace
+
+struct CFusedPass::Work {
+    SetPlan plans[kMaxSets];
+    int planCount = 0;
+    Draw draws[kMaxDraws];
+    int drawCount = 0;
+    Range ranges[kMaxRanges];
+
+    // The plan of a set, made when missing; null beyond the limit.
+    SetPlan* PlanFor(CParticleSet* set)
+    {
+        for (int i = 0; i < planCount; ++i)
+            if (plans[i].set == set) return &plans[i];
+        if (planCount == kMaxSets) return nullptr;
+        SetPlan& plan = plans[planCount++];
+        plan.set = set;
+        plan.stageCount = 0;
+        plan.drawCount = 0;
+        plan.hasDeath = false;
+        plan.born = BirthRange();
+        plan.begin = plan.end = 0;
+        plan.ranges = 0;
+        return &plan;
+    }
+};
+
+CFusedPass::CFusedPass() : work_(std::make_unique<Work>()) {}
+
+CFusedPass::~CFusedPass() = default;
+
+void CFusedPass::RunSubstep(const ActorList& actors, double time, unsigned threads)
+{
+    Entry* e = actors.First();
+    while (e) {
+        if (e->object->Kind() == PassKind::kOwn) {
+            e->object->Update(time);
+            e->object->ApplyToConnected();
+            e = e->next;
+            continue;
+        }
+        // A group: integrators, then emitters, then the others. Births are given ahead of the
+        // walk, so an emitter may follow only integrators and emitters, and the emitters must
+        // follow one another.
+        enum { kIntegrators, kEmitters, kOthers } phase = kIntegrators;
+        Entry* const first = e;
+        for (; e && e->object->Kind() != PassKind::kOwn; e = e->next) {
+            const PassKind kind = e->object->Kind();
+            if (kind == PassKind::kEmitter) {
+                if (phase == kOthers) break;
+                phase = kEmitters;
+            } else if (kind != PassKind::kIntegrator || phase == kEmitters) {
+                phase = kOthers;
+            }
+        }
+        RunGroup(first, e, time, threads);
+    }
+}
+
+void CFusedPass::RunGroup(Entry* first, Entry* last, double time, unsigned threads)
+{
+    Work& w = *work_;
+    w.planCount = 0;
+    w.drawCount = 0;
+
+    // The plan: each set's stages in actor order; the emitters' list rebuild once, where the
+    // first of them stands.
+    bool fits = true;
+    for (Entry* e = first; e != last && fits; e = e->next) {
+        CSimulationActor* actor = e->object;
+        const PassKind kind = actor->Kind();
+        for (CParticleSet* set : actor->AffectedSets()) {
+            SetPlan* plan = w.PlanFor(set);
+            if (!plan || plan->stageCount == kMaxStages) {
+                fits = false;
+                break;
+            }
+            if (kind == PassKind::kEmitter && plan->stageCount > 0 &&
+                plan->stages[plan->stageCount - 1].step == Step::kRebuild)
+                continue;
+            plan->stages[plan->stageCount++] = {StepOf(kind), actor, 0.0, -1};
+            if (kind == PassKind::kDeath) plan->hasDeath = true;
+        }
+    }
+    if (!fits) {
+        for (Entry* e = first; e != last; e = e->next) {
+            e->object->Update(time);
+            e->object->ApplyToConnected();
+        }
+        return;
+    }
+
+    for (Entry* e = first; e != last; e = e->next) e->object->Update(time);
+
+    // What the updates decide: the integrator's step, boxes that collide with nothing, and
+    // which stages draw, numbered in the order the actors would draw one by one.
+    for (int i = 0; i < w.planCount; ++i) {
+        SetPlan& plan = w.plans[i];
+        int kept = 0;
+        for (int s = 0; s < plan.stageCount; ++s) {
+            Stage st = plan.stages[s];
+            if (st.step == Step::kCollision && static_cast<const CCollisionBox*>(st.actor)->IsFlat()) continue;
+            if (st.step == Step::kIntegrate) st.dt = static_cast<const CIntegrator*>(st.actor)->Dt();
+            plan.stages[kept++] = st;
+        }
+        plan.stageCount = kept;
+    }
+    for (Entry* e = first; e != last; e = e->next) {
+        for (CParticleSet* set : e->object->AffectedSets()) {
+            SetPlan* plan = w.PlanFor(set);
+            for (int s = 0; s < plan->stageCount; ++s) {
+                Stage& st = plan->stages[s];
+                if (st.actor != e->object || !StageDraws(st)) continue;
+                if (w.drawCount == kMaxDraws || plan->drawCount == kMaxSetDraws) {
+                    fits = false;
+                    break;
+                }
+                Draw& d = w.draws[w.drawCount++];
+                d.plan = static_cast<int>(plan - w.plans);
+                d.slot = st.draw = plan->drawCount++;
+                d.stage = s;
+                // The dying list is empty at this stage unless it was not at the start or a
+                // death wish before it lets particles die slowly.
+                d.seesDying = false;
+                if (st.step == Step::kWind) {
+                    d.seesDying = !set->DyingList().Empty();
+                    for (int b = 0; b < s; ++b)
+                        if (plan->stages[b].step == Step::kDeath &&
+                            static_cast<const CDeathActor*>(plan->stages[b].actor)->PreDeathDuration() != 0.0)
+                            d.seesDying = true;
+                }
+            }
+        }
+    }
+    if (!fits) {
+        // Too many drawing stages to number: the actors run one by one (already updated).
+        for (Entry* e = first; e != last; e = e->next) e->object->ApplyToConnected();
+        return;
+    }
+
+    // Births, in actor order, through the one sequence.
+    for (Entry* e = first; e != last; e = e->next) {
+        if (e->object->Kind() != PassKind::kEmitter) continue;
+        auto* emitter = static_cast<CEmitter*>(e->object);
+        for (CParticleSet* set : emitter->AffectedSets()) {
+            if (set->UnbornList().Empty()) continue;
+            const BirthRange born = emitter->GiveBirths(*set);
+            if (born.Empty()) continue;
+            SetPlan* plan = w.PlanFor(set);
+            plan->born.Add(born.first);
+            plan->born.Add(born.last);
+        }
+    }
+
+    // The records to walk: every living one and every newborn.
+    for (int i = 0; i < w.planCount; ++i) {
+        SetPlan& plan = w.plans[i];
+        uint32_t begin = plan.set->LivingBegin(), end = plan.set->LivingEnd();
+        if (!plan.born.Empty()) {
+            if (begin == end) begin = plan.born.first, end = plan.born.first;
+            begin = std::min(begin, plan.born.first);
+            end = std::max(end, plan.born.last + 1);
+        }
+        plan.begin = begin;
+        plan.end = end;
+        const uint32_t records = end - begin;
+        const unsigned most = std::min<unsigned>(std::max(threads, 1u), kMaxRanges);
+        plan.ranges = records == 0 ? 0 : std::clamp<unsigned>(records / kMinRangeRecords, 1, most);
+    }
+
+    // Seeds for every range of every drawing stage. One stage walked as one range starts at
+    // the sequence's seed; otherwise each stage's draws are counted range by range (a walk
+    // up to that stage on copies, with the earlier stages' draws already seeded).
+    uint32_t seed = UnitRandomSeed();
+    bool counted = true;
+    if (w.drawCount == 1 && w.plans[w.draws[0].plan].ranges <= 1 && !w.draws[0].seesDying) {
+        counted = false;
+        w.draws[0].aliveSeed[0] = seed;
+    } else {
+        uint64_t drawn = 0;
+        for (int j = 0; j < w.drawCount; ++j) {
+            Draw& d = w.draws[j];
+            const SetPlan& plan = w.plans[d.plan];
+            auto count = [&](unsigned r) {
+                Range& range = w.ranges[r];
+                for (int k = 0; k < j; ++k) {
+                    const Draw& earlier = w.draws[k];
+                    if (earlier.plan != d.plan) continue;
+                    range.alive[earlier.slot] = {earlier.aliveSeed[r]};
+                    range.dying[earlier.slot] = {earlier.dyingSeed[r]};
+                }
+                range.alive[d.slot] = RandomStream();
+                range.dying[d.slot] = RandomStream();
+                Count(plan, d.stage, r, range);
+                d.alive[r] = range.alive[d.slot].draws;
+                d.dying[r] = range.dying[d.slot].draws;
+            };
+            ParallelFor(std::min(threads, plan.ranges), plan.ranges, count);
+            uint64_t alive = 0, dying = 0;
+            for (unsigned r = 0; r < plan.ranges; ++r) alive += d.alive[r];
+            const uint32_t start = SkipRandomSeed(seed, drawn);
+            uint64_t a = 0;
+            for (unsigned r = 0; r < plan.ranges; ++r) {
+                d.aliveSeed[r] = SkipRandomSeed(start, a);
+                d.dyingSeed[r] = SkipRandomSeed(start, alive + dying);
+                a += d.alive[r];
+                dying += d.dying[r];
+            }
+            drawn += alive + dying;
+        }
+        seed = SkipRandomSeed(seed, drawn);
+    }
+
+    // The walks, then each set's lists, and the links that point at particles no longer born.
+    for (int i = 0; i < w.planCount; ++i) {
+        SetPlan& plan = w.plans[i];
+        if (plan.ranges == 0) continue;
+        auto walk = [&](unsigned r) {
+            Range& range = w.ranges[r];
+            for (int j = 0; j < w.drawCount; ++j) {
+                const Draw& d = w.draws[j];
+                if (d.plan != i) continue;
+                range.alive[d.slot] = {d.aliveSeed[r]};
+                range.dying[d.slot] = {d.dyingSeed[r]};
+            }
+            Walk(plan, r, range);
+        };
+        ParallelFor(std::min(threads, plan.ranges), plan.ranges, walk);
+        ListChanges changes;
+        bool links = false;
+        for (unsigned r = 0; r < plan.ranges; ++r) {
+            changes.Merge(w.ranges[r].changes);
+            links = links || w.ranges[r].links;
+        }
+        plan.set->CommitListChanges(plan.begin, plan.end, changes);
+        if (!counted && i == w.draws[0].plan) seed = w.ranges[0].alive[0].seed;
+        if (links && plan.hasDeath) {
+            Particle* const records = plan.set->Records();
+            for (uint32_t k = plan.begin; k < plan.end; ++k) {
+                Particle& p = records[k];
+                if (p.link != kNoLink && IsLiving(p) && IsBrokenLink(*plan.set, p)) p.link = kNoLink;
+            }
+        }
+    }
+    SetUnitRandomSeed(seed);
+}
+
+}  // namespace nimbrel
