@@ -33,18 +33,23 @@ uint32_t UnitRandomSeed();
 void SetUnitRandomSeed(uint32_t seed);
 
 // A copy of the generator for one run of draws: it yields what UnitRandom would from the
-// same seed, and counts its draws.
+// same seed.
 struct RandomStream {
     uint32_t seed = kUnitRandomInitialSeed;
-    uint64_t draws = 0;
 
     uint32_t NextIndex()
     {
         seed = NextRandomSeed(seed);
-        ++draws;
         return RandomIndexOf(seed);
     }
     double Next() { return RandomValueOf(NextIndex()); }
+    // The index that the draw `ahead` draws from now gives (1 is the next one).
+    uint32_t PeekIndex(int ahead) const
+    {
+        uint32_t s = seed;
+        for (int i = 0; i < ahead; ++i) s = NextRandomSeed(s);
+        return RandomIndexOf(s);
+    }
 };
 
 // Runs `draw` on a stream that continues the program-wide generator, then stores where the

@@ -61,7 +61,7 @@ bool CBoxTest::Test(const Vector3D& end, const Vector3D& start, HitRecord* hit) 
     if (!hit) return true;
 
     const Vector3D d = start - end;
-    if (Length(d) <= kEps) return false;
+    if (Dot(d, d) <= kCollisionEpsilonSquaredBound) return false;  // |d| <= epsilon
     const bool startInside = StrictlyInsideCube(start);
 
     const Face* chosen = nullptr;

@@ -68,6 +68,11 @@ public:
     }
     // Whether a take decision may draw a random number.
     bool Draws() const { return !(probability_ >= 1.0) && !(probability_ <= 0.0); }
+    // How many numbers Step draws for the particle: it follows the same tests.
+    int DrawsFor(const Particle& p) const
+    {
+        return Draws() && p.list == ParticleState::Alive && MeetsCriterion(p) ? 1 : 0;
+    }
     bool MeetsCriterion(const Particle& p) const
     {
         const double t = Time();

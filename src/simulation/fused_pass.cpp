@@ -28,6 +28,7 @@ constexpr int kMaxDraws = 16;    // drawing stages of a group, over all its sets
 constexpr int kMaxSetDraws = 8;  // drawing stages of one set's walk
 // Below this many records per range a walk is not worth another thread's wake-up.
 constexpr uint32_t kMinRangeRecords = 8192;
+constexpr unsigned kRangesPerThread = 4;
 
 enum class Step : uint8_t { kIntegrate, kRebuild, kDeath, kGravity, kWind, kCollision, kColour, kShading };
 
@@ -74,12 +75,16 @@ struct alignas(64) Range {
     RandomStream dying[kMaxSetDraws];
     ListChanges changes;
     bool links;
+    uint64_t aliveDraws, dyingDraws;  // of the stage being counted
 };
 
 bool IsLiving(const Particle& p) { return p.InLivingList(); }
 
-// Runs stages [0, stop) of the plan on one particle.
-void RunStages(const SetPlan& plan, int stop, Particle& p, Range& range)
+// Runs stages [0, stop) of the plan on one particle. Counting, it runs only what decides
+// whether a later stage draws (moves, deaths, collisions) and, at the last stage, counts
+// that stage's draws instead of running it.
+template <bool kCounting>
+void RunStages(const Stage* stages, int stop, Particle& p, Range& range)
 {
     RandomStream unused;  // for stages that do not draw
     // A drawing stage's stream for the list the particle is in as the stage starts.
@@ -88,7 +93,14 @@ void RunStages(const SetPlan& plan, int stop, Particle& p, Range& range)
         return p.list == ParticleState::Dying ? range.dying[st.draw] : range.alive[st.draw];
     };
     for (int s = 0; s < stop; ++s) {
-        const Stage& st = plan.stages[s];
+        const Stage& st = stages[s];
+        if (kCounting && s == stop - 1) {
+            const int draws = st.step == Step::kWind
+                                  ? (IsLiving(p) ? static_cast<const CWindField*>(st.actor)->DrawsAt(p.position) : 0)
+                                  : static_cast<const CDeathActor*>(st.actor)->DrawsFor(p);
+            (p.list == ParticleState::Dying ? range.dyingDraws : range.aliveDraws) += static_cast<uint64_t>(draws);
+            return;
+        }
         switch (st.step) {
         case Step::kIntegrate:
             if (IsLiving(p)) CIntegrator::Step(p, st.dt);
@@ -101,19 +113,20 @@ void RunStages(const SetPlan& plan, int stop, Particle& p, Range& range)
             p.list = p.State();
             break;
         case Step::kGravity:
-            if (IsLiving(p)) static_cast<const CGravityActor*>(st.actor)->Push(p);
+            if (!kCounting && IsLiving(p)) static_cast<const CGravityActor*>(st.actor)->Push(p);
             break;
         case Step::kWind:
-            if (IsLiving(p)) static_cast<const CWindField*>(st.actor)->Push(p, random(st));
+            if (!kCounting && IsLiving(p)) static_cast<const CWindField*>(st.actor)->Push(p, random(st));
             break;
         case Step::kCollision:
             if (IsLiving(p)) static_cast<const CCollisionBox*>(st.actor)->Collide(p);
             break;
         case Step::kColour:
-            if (IsLiving(p)) static_cast<const CColorByVariable*>(st.actor)->Shade(p);
+            if (!kCounting && IsLiving(p)) static_cast<const CColorByVariable*>(st.actor)->Shade(p);
             break;
         case Step::kShading:
-            if (IsLiving(p) && p.collisionTime != kTimeNotSet) static_cast<CCollisionShading*>(st.actor)->ApplyToParticle(p);
+            if (!kCounting && IsLiving(p) && p.collisionTime != kTimeNotSet)
+                static_cast<CCollisionShading*>(st.actor)->ApplyToParticle(p);
             break;
         }
     }
@@ -125,24 +138,27 @@ void Walk(const SetPlan& plan, unsigned r, Range& range)
     range.changes = ListChanges();
     range.links = false;
     Particle* const records = plan.set->Records();
+    const Stage* const stages = plan.stages;
+    const int stageCount = plan.stageCount;
     const uint32_t end = plan.RangeBegin(r + 1);
     for (uint32_t i = plan.RangeBegin(r); i < end; ++i) {
         Particle& p = records[i];
         const ParticleState from = p.list;
-        RunStages(plan, plan.stageCount, p, range);
+        RunStages<false>(stages, stageCount, p, range);
         range.changes.Note(i, from, p.list);
         if (p.link != kNoLink && IsLiving(p)) range.links = true;
     }
 }
 
-// The same walk up to and including one stage, on copies: the draws that stage makes.
+// The draws one stage makes over one range, from a walk up to it on copies of the records.
 void Count(const SetPlan& plan, int stage, unsigned r, Range& range)
 {
+    range.aliveDraws = range.dyingDraws = 0;
     const Particle* const records = plan.set->Records();
     const uint32_t end = plan.RangeBegin(r + 1);
     for (uint32_t i = plan.RangeBegin(r); i < end; ++i) {
         Particle copy = records[i];
-        RunStages(plan, stage + 1, copy, range);
+        RunStages<true>(plan.stages, stage + 1, copy, range);
     }
 }
 
@@ -332,8 +348,9 @@ void CFusedPass::RunGroup(Entry* first, Entry* last, double time, unsigned threa
         }
         plan.begin = begin;
         plan.end = end;
+        // A few ranges per thread, so that a thread that is held up leaves its share to others.
         const uint32_t records = end - begin;
-        const unsigned most = std::min<unsigned>(std::max(threads, 1u), kMaxRanges);
+        const unsigned most = threads <= 1 ? 1 : std::min<unsigned>(threads * kRangesPerThread, kMaxRanges);
         plan.ranges = records == 0 ? 0 : std::clamp<unsigned>(records / kMinRangeRecords, 1, most);
     }
 
@@ -358,11 +375,9 @@ void CFusedPass::RunGroup(Entry* first, Entry* last, double time, unsigned threa
                     range.alive[earlier.slot] = {earlier.aliveSeed[r]};
                     range.dying[earlier.slot] = {earlier.dyingSeed[r]};
                 }
-                range.alive[d.slot] = RandomStream();
-                range.dying[d.slot] = RandomStream();
                 Count(plan, d.stage, r, range);
-                d.alive[r] = range.alive[d.slot].draws;
-                d.dying[r] = range.dying[d.slot].draws;
+                d.alive[r] = range.aliveDraws;
+                d.dying[r] = range.dyingDraws;
             };
             ParallelFor(std::min(threads, plan.ranges), plan.ranges, count);
             uint64_t alive = 0, dying = 0;

@@ -18,7 +18,7 @@ CSimulationWorld::CSimulationWorld()
 unsigned CSimulationWorld::SetThreadCount(unsigned threads)
 {
     if (threads == 0) threads = MachineThreadCount();
-    threads_ = CThreadPool::Shared().Reserve(threads);
+    threads_ = std::min(threads, CThreadPool::Shared().Reserve(threads));
     return threads_;
 }
 

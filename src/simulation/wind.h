@@ -34,6 +34,12 @@ public:
     }
     // Whether a push may draw random numbers.
     bool Draws() const { return turbulence_ != 0.0; }
+    // How many numbers ForceAt draws for a particle at `position`: it follows the same tests.
+    int DrawsAt(const Vector3D& position) const
+    {
+        if (turbulence_ == 0.0) return 0;
+        return boundingRadius_ != 0.0 && Length(position - WorldPosition()) >= boundingRadius_ ? 0 : 3;
+    }
 
     // Radius of the sphere outside which the wind does nothing, metres; 0 is unbounded.
     double BoundingRadius() const { return boundingRadius_; }
@@ -90,6 +96,9 @@ inline Vector3D CWindField::ForceAt(const Vector3D& position, RandomStream& rand
         const double m = random.Next() * turbulence_ * s;
         const SineCosine& theta = WindAngle(random.NextIndex());
         const SineCosine& phi = WindAngle(random.NextIndex());
+        // The table is larger than the nearest caches; the next push's angles are read ahead.
+        __builtin_prefetch(&WindAngle(random.PeekIndex(2)));
+        __builtin_prefetch(&WindAngle(random.PeekIndex(3)));
         force += Vector3D(m * theta.sine * phi.cosine, m * theta.sine * phi.sine, m * theta.cosine);
     }
 
