@@ -32,6 +32,8 @@ const char* const kBakeHelp =
     "  --start F           start frame (default: the project's)\n"
     "  --stop F            stop frame, above the start frame (default: the project's)\n"
     "  --oversampling N    simulation substeps per frame, at least 1\n"
+    "  --threads N         threads that share the simulation (default: the machine's\n"
+    "                      processors); the files are the same for every count\n"
     "  --fps N             the scene's frame rate (default 30)\n"
     "  --content DIR       the host's content folder (default: the current folder)\n"
     "  --settings DIR      folder of the editor's settings (default: ~/.config/Orrimax/Nimbrel)\n"

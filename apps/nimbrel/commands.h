@@ -65,6 +65,7 @@ struct ProjectArgs {
     std::optional<int32_t> start;
     std::optional<int32_t> stop;
     std::optional<uint32_t> oversampling;
+    std::optional<uint32_t> threads;     // none: the machine's processor count
     double fps = 30.0;
     std::string content;                 // empty: the current directory
     std::string settings;                // empty: the user's configuration folder
