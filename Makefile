@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 CMAKE_FLAGS ?=
 
-.PHONY: all configure build test demo bench sanitize fuzz clean
+.PHONY: all configure build test demo bench sanitize tsan fuzz clean
 
 all: build
 
@@ -28,9 +28,16 @@ bench: build
 sanitize:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DNIMBREL_SANITIZE=ON -DNIMBREL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
 
+# The tests that run the simulation on several threads, under ThreadSanitizer (build-tsan/).
+TSAN_TESTS := FusedPass.*:ParallelFor.*:WholeStack.*
+tsan:
+	@test -f build-tsan/CMakeCache.txt || cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBREL_WERROR=ON -DNIMBREL_TSAN=ON -DNIMBREL_BENCH=OFF
+	cmake --build build-tsan -j $(JOBS) --target test_simulation
+	TSAN_OPTIONS=halt_on_error=1 build-tsan/test_simulation --gtest_filter='$(TSAN_TESTS)'
+
 fuzz:
 	@test -f build-fuzz/CMakeCache.txt || CXX=clang++ CC=clang cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBREL_BENCH=OFF -DNIMBREL_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
 
 clean:
-	rm -rf build build-asan build-fuzz out
+	rm -rf build build-asan build-tsan build-fuzz out

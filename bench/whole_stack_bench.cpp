@@ -130,6 +130,23 @@ void BM_IntegratorOnlyAdvance(benchmark::State& state)
     IntegratorOnlyAdvance(state, FillAlive, Threads(state));
 }
 
+// The fused stack with one item cut off from the group after the warm-up: what that item adds
+// to a substep, in nanoseconds per particle (the whole stack's figure minus this one).
+void BM_WholeStackWithout(benchmark::State& state)
+{
+    const auto n = static_cast<uint32_t>(state.range(0));
+    Stack stack;
+    if (!stack.Build(n, 1, true)) {
+        state.SkipWithError("allocation failed");
+        return;
+    }
+    CProjectItem* item = stack.items[static_cast<size_t>(state.range(1))];
+    item->Connect(stack.group, false);
+    stack.group.Connect(*item, false);
+    state.SetLabel(KindName(item->Actors().front()->Kind()));
+    TimeAdvance(state, stack.world, stack.group.Particles());
+}
+
 // The stack actor by actor; each actor's share in nanoseconds per particle and substep.
 void BM_WholeStackPerActor(benchmark::State& state)
 {
@@ -184,12 +201,19 @@ BENCHMARK(BM_WholeStackAdvance)
 BENCHMARK(BM_WholeStackAdvance)
     ->ArgNames({"particles", "threads"})
     ->Args({100'000, static_cast<int64_t>(MachineThreadCount())})
+    ->Args({1'000'000, 2})
+    ->Args({1'000'000, 4})
+    ->Args({1'000'000, 8})
     ->Args({1'000'000, static_cast<int64_t>(MachineThreadCount())})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeStackNoTurbulence)
     ->ArgNames({"particles", "threads"})
     ->Args({1'000'000, 1})
     ->Args({1'000'000, static_cast<int64_t>(MachineThreadCount())})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeStackWithout)
+    ->ArgNames({"particles", "item"})
+    ->ArgsProduct({{1'000'000}, {0, 1, 2, 3, 4, 5}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeStackPerActor)->Arg(1'000'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -73,9 +73,11 @@ public:
     // Whether a move ending at `end` counts as ending inside (Test without a hit record).
     bool Contains(const Vector3D& end) const
     {
-        // The bounding sphere also turns away coordinates that are not numbers.
+        // The bounding sphere also turns away coordinates that are not numbers. The tests are
+        // combined without branches: which way they go depends on the particle.
         constexpr double hi = 1.0 - kCollisionEpsilon, lo = -1.0 + kCollisionEpsilon;
-        return InSphere(end) && !(end.x > hi || end.x < lo || end.y > hi || end.y < lo || end.z > hi || end.z < lo);
+        const bool outside = (end.x > hi) | (end.x < lo) | (end.y > hi) | (end.y < lo) | (end.z > hi) | (end.z < lo);
+        return InSphere(end) & !outside;
     }
 };
 

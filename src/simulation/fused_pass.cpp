@@ -3,6 +3,8 @@
 #include "simulation/fused_pass.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "particles/particle_set.h"
 #include "particles/unit_random.h"
@@ -21,14 +23,18 @@ namespace {
 
 // Fixed limits keep the planning free of allocation; a group beyond them runs actor by
 // actor instead, with the same result.
-constexpr int kMaxRanges = 64;
+constexpr int kMaxRanges = 1024;
 constexpr int kMaxStages = 24;
 constexpr int kMaxSets = 16;
 constexpr int kMaxDraws = 16;    // drawing stages of a group, over all its sets
 constexpr int kMaxSetDraws = 8;  // drawing stages of one set's walk
-// Below this many records per range a walk is not worth another thread's wake-up.
-constexpr uint32_t kMinRangeRecords = 8192;
-constexpr unsigned kRangesPerThread = 4;
+// Records per range: 256 KB, within a core's second-level cache.
+constexpr uint32_t kRangeRecords = 2048;
+// A range's published draw count: the count of the range alone, or the total up to and
+// including it, in the low bits.
+constexpr uint64_t kPublishedCount = 1ull << 62;
+constexpr uint64_t kPublishedTotal = 1ull << 63;
+constexpr uint64_t kPublishedValue = kPublishedCount - 1;
 
 enum class Step : uint8_t { kIntegrate, kRebuild, kDeath, kGravity, kWind, kCollision, kColour, kShading };
 
@@ -191,6 +197,27 @@ struct CFusedPass::Work {
     Draw draws[kMaxDraws];
     int drawCount = 0;
     Range ranges[kMaxRanges];
+    std::atomic<uint64_t> published[kMaxRanges];
+
+    // Publishes range r's draws and returns those of the ranges before it, waiting for any not
+    // yet published: ranges are claimed in ascending order, so each one waited for is being
+    // counted. The walk back stops at the first range that knows its total.
+    uint64_t DrawsBefore(unsigned r, uint64_t count)
+    {
+        uint64_t before = 0;
+        if (r > 0) {
+            published[r].store(kPublishedCount | count, std::memory_order_release);
+            for (unsigned j = r; j-- > 0;) {
+                uint64_t s;
+                for (int spins = 0; (s = published[j].load(std::memory_order_acquire)) == 0; ++spins)
+                    if (spins > 100) std::this_thread::yield();
+                before += s & kPublishedValue;
+                if (s & kPublishedTotal) break;
+            }
+        }
+        published[r].store(kPublishedTotal | (before + count), std::memory_order_release);
+        return before;
+    }
 
     // The plan of a set, made when missing; null beyond the limit.
     SetPlan* PlanFor(CParticleSet* set)
@@ -348,22 +375,30 @@ void CFusedPass::RunGroup(Entry* first, Entry* last, double time, unsigned threa
         }
         plan.begin = begin;
         plan.end = end;
-        // A few ranges per thread, so that a thread that is held up leaves its share to others.
+        // Many small ranges: a thread that is held up leaves the rest to the others, and a
+        // range counted just before its walk is still in the core's cache.
         const uint32_t records = end - begin;
-        const unsigned most = threads <= 1 ? 1 : std::min<unsigned>(threads * kRangesPerThread, kMaxRanges);
-        plan.ranges = records == 0 ? 0 : std::clamp<unsigned>(records / kMinRangeRecords, 1, most);
+        plan.ranges = records == 0 ? 0
+                      : threads <= 1 ? 1
+                                     : std::clamp<unsigned>((records + kRangeRecords - 1) / kRangeRecords, 1, kMaxRanges);
     }
 
-    // Seeds for every range of every drawing stage. One stage walked as one range starts at
-    // the sequence's seed; otherwise each stage's draws are counted range by range (a walk
-    // up to that stage on copies, with the earlier stages' draws already seeded).
-    uint32_t seed = UnitRandomSeed();
-    bool counted = true;
-    if (w.drawCount == 1 && w.plans[w.draws[0].plan].ranges <= 1 && !w.draws[0].seesDying) {
-        counted = false;
-        w.draws[0].aliveSeed[0] = seed;
-    } else {
-        uint64_t drawn = 0;
+    // Seeds for every range of every drawing stage, by one of three ways:
+    // - one stage, walked as one range: it starts at the sequence's seed;
+    // - one stage that draws only for alive particles: each range counts its draws just
+    //   before its walk and adds those of the ranges before it as they are published;
+    // - otherwise each stage's draws are counted range by range beforehand (a walk up to that
+    //   stage on copies, the earlier stages' draws already seeded).
+    const uint32_t seed0 = UnitRandomSeed();
+    enum { kNoDraws, kOneRange, kLookBack, kCounted } seeding = kCounted;
+    if (w.drawCount == 0)
+        seeding = kNoDraws;
+    else if (w.drawCount == 1 && !w.draws[0].seesDying)
+        seeding = w.plans[w.draws[0].plan].ranges <= 1 ? kOneRange : kLookBack;
+    uint64_t drawn = 0;
+    uint32_t seed = seed0;  // where the one range of kOneRange ends
+    if (seeding == kOneRange) w.draws[0].aliveSeed[0] = seed0;
+    if (seeding == kCounted) {
         for (int j = 0; j < w.drawCount; ++j) {
             Draw& d = w.draws[j];
             const SetPlan& plan = w.plans[d.plan];
@@ -382,7 +417,7 @@ void CFusedPass::RunGroup(Entry* first, Entry* last, double time, unsigned threa
             ParallelFor(std::min(threads, plan.ranges), plan.ranges, count);
             uint64_t alive = 0, dying = 0;
             for (unsigned r = 0; r < plan.ranges; ++r) alive += d.alive[r];
-            const uint32_t start = SkipRandomSeed(seed, drawn);
+            const uint32_t start = SkipRandomSeed(seed0, drawn);
             uint64_t a = 0;
             for (unsigned r = 0; r < plan.ranges; ++r) {
                 d.aliveSeed[r] = SkipRandomSeed(start, a);
@@ -392,20 +427,28 @@ void CFusedPass::RunGroup(Entry* first, Entry* last, double time, unsigned threa
             }
             drawn += alive + dying;
         }
-        seed = SkipRandomSeed(seed, drawn);
     }
 
     // The walks, then each set's lists, and the links that point at particles no longer born.
     for (int i = 0; i < w.planCount; ++i) {
         SetPlan& plan = w.plans[i];
         if (plan.ranges == 0) continue;
+        const bool lookBack = seeding == kLookBack && w.draws[0].plan == i;
+        if (lookBack)
+            for (unsigned r = 0; r < plan.ranges; ++r) w.published[r].store(0, std::memory_order_relaxed);
         auto walk = [&](unsigned r) {
             Range& range = w.ranges[r];
-            for (int j = 0; j < w.drawCount; ++j) {
-                const Draw& d = w.draws[j];
-                if (d.plan != i) continue;
-                range.alive[d.slot] = {d.aliveSeed[r]};
-                range.dying[d.slot] = {d.dyingSeed[r]};
+            if (lookBack) {
+                const Draw& d = w.draws[0];
+                Count(plan, d.stage, r, range);
+                range.alive[d.slot] = {SkipRandomSeed(seed0, w.DrawsBefore(r, range.aliveDraws))};
+            } else {
+                for (int j = 0; j < w.drawCount; ++j) {
+                    const Draw& d = w.draws[j];
+                    if (d.plan != i) continue;
+                    range.alive[d.slot] = {d.aliveSeed[r]};
+                    range.dying[d.slot] = {d.dyingSeed[r]};
+                }
             }
             Walk(plan, r, range);
         };
@@ -417,7 +460,8 @@ void CFusedPass::RunGroup(Entry* first, Entry* last, double time, unsigned threa
             links = links || w.ranges[r].links;
         }
         plan.set->CommitListChanges(plan.begin, plan.end, changes);
-        if (!counted && i == w.draws[0].plan) seed = w.ranges[0].alive[0].seed;
+        if (lookBack) drawn = w.published[plan.ranges - 1].load(std::memory_order_relaxed) & kPublishedValue;
+        if (seeding == kOneRange && w.draws[0].plan == i) seed = w.ranges[0].alive[w.draws[0].slot].seed;
         if (links && plan.hasDeath) {
             Particle* const records = plan.set->Records();
             for (uint32_t k = plan.begin; k < plan.end; ++k) {
@@ -426,7 +470,7 @@ void CFusedPass::RunGroup(Entry* first, Entry* last, double time, unsigned threa
             }
         }
     }
-    SetUnitRandomSeed(seed);
+    SetUnitRandomSeed(seeding == kOneRange ? seed : SkipRandomSeed(seed0, drawn));
 }
 
 }  // namespace nimbrel

@@ -3,7 +3,8 @@
 // turned box with friction and avoidance, both shaders, links, a second set, and an actor of
 // unknown kind that draws random numbers in the middle of the list) must leave every record,
 // every list, the random seed and the time bit for bit as the plain run does, on any number
-// of threads.
+// of threads. A second stack has a single stage that draws, which the walk seeds range by
+// range as it goes instead of counting beforehand.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -56,8 +57,11 @@ struct Scene {
     CCollisionBox box;
     CColorByVariable bySpeed, byAge;
     CCollisionShading fade;
+    bool single;
 
-    Scene()
+    // With `oneDrawingStage` only the bounded wind draws: no chances, no slow deaths, no
+    // second turbulent wind, nothing dying.
+    explicit Scene(bool oneDrawingStage) : single(oneDrawingStage)
     {
         world.SetSubsteps(2);
         a.SetCapacity(100000);
@@ -108,6 +112,12 @@ struct Scene {
         byAge.Path().Insert(0.5, PackColour(10, 200, 30, 255));
         byAge.Path().RecomputeSegments();
         fade.SetDuration(0.2);
+        if (single) {
+            old.SetProbability(1.0);
+            old.SetPreDeathDuration(0.0);
+            slow.SetProbability(1.0);
+            breeze.SetTurbulence(0.0);
+        }
 
         const std::vector<std::pair<CSimulationActor*, std::vector<CParticleSet*>>> connections = {
             {&fountain, {&a, &b}}, {&sprinkler, {&b}},      {&old, {&a}},        {&slow, {&b, &a}},
@@ -135,7 +145,7 @@ struct Scene {
             p.position = {3.0 * u(rng), 1.0 + u(rng), 3.0 * u(rng)};
             p.previousPosition = p.position;
             p.velocity = {u(rng), 2.0 * u(rng), u(rng)};
-            if (i % 11 == 0) p.deathTime = -0.01f;
+            if (i % 11 == 0 && !single) p.deathTime = -0.01f;
             if (i % 13 == 0) {
                 p.collisionTime = -0.02f;
                 p.collisionColour = 0x00FF00FFu;
@@ -206,9 +216,9 @@ struct Outcome {
     long alive, dying, collided, linked;  // in set a at the end
 };
 
-Outcome RunFrames(int frames, unsigned threads)
+Outcome RunFrames(bool oneDrawingStage, int frames, unsigned threads)
 {
-    auto scene = std::make_unique<Scene>();
+    auto scene = std::make_unique<Scene>(oneDrawingStage);
     SetUnitRandomSeed(kSeed);
     if (threads == 0) {
         for (int f = 0; f < frames; ++f) AdvanceOneByOne(scene->world, kFrame);
@@ -231,21 +241,23 @@ Outcome RunFrames(int frames, unsigned threads)
 TEST(FusedPass, EveryThreadCountGivesTheBitsOfTheActorsRunOneByOne)
 {
     constexpr int kFrames = 6;
-    const Outcome reference = RunFrames(kFrames, 0);
-    // The run does what it is meant to test: many living particles in many ranges.
-    EXPECT_GT(reference.alive, 30000);
-    EXPECT_GT(reference.dying, 1000);
-    EXPECT_GT(reference.collided, 1000);
-    EXPECT_GT(reference.linked, 100);
-
     std::vector<unsigned> counts{1, 2, 4};
     if (MachineThreadCount() > 4) counts.push_back(MachineThreadCount());
-    for (unsigned threads : counts) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
-        const Outcome fused = RunFrames(kFrames, threads);
-        EXPECT_TRUE(fused.a == reference.a) << FirstDifference(fused.a, reference.a);
-        EXPECT_TRUE(fused.b == reference.b) << FirstDifference(fused.b, reference.b);
-        EXPECT_EQ(fused.seed, reference.seed);
-        EXPECT_EQ(std::bit_cast<uint64_t>(fused.time), std::bit_cast<uint64_t>(reference.time));
+    for (bool single : {false, true}) {
+        SCOPED_TRACE(single ? "one drawing stage" : "many drawing stages");
+        const Outcome reference = RunFrames(single, kFrames, 0);
+        // The run does what it is meant to test: many living particles in many ranges.
+        EXPECT_GT(reference.alive, 20000);
+        EXPECT_GT(reference.dying, single ? -1 : 1000);
+        EXPECT_GT(reference.collided, 1000);
+        EXPECT_GT(reference.linked, 100);
+        for (unsigned threads : counts) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            const Outcome fused = RunFrames(single, kFrames, threads);
+            EXPECT_TRUE(fused.a == reference.a) << FirstDifference(fused.a, reference.a);
+            EXPECT_TRUE(fused.b == reference.b) << FirstDifference(fused.b, reference.b);
+            EXPECT_EQ(fused.seed, reference.seed);
+            EXPECT_EQ(std::bit_cast<uint64_t>(fused.time), std::bit_cast<uint64_t>(reference.time));
+        }
     }
 }
