@@ -11,6 +11,18 @@ unsigned MachineThreadCount()
     return n ? n : 1;
 }
 
+namespace {
+std::atomic<unsigned> g_programThreads{0};
+}
+
+unsigned ProgramThreadCount()
+{
+    const unsigned n = g_programThreads.load(std::memory_order_relaxed);
+    return n ? n : MachineThreadCount();
+}
+
+void SetProgramThreadCount(unsigned threads) { g_programThreads.store(threads, std::memory_order_relaxed); }
+
 CThreadPool& CThreadPool::Shared()
 {
     static CThreadPool pool;

@@ -16,6 +16,11 @@ namespace nimbrel {
 // The machine's processor count, at least 1.
 unsigned MachineThreadCount();
 
+// The thread count for work beside the substeps (a motion frame's encoding): the count the
+// simulation world was last set to; the machine's until then.
+unsigned ProgramThreadCount();
+void SetProgramThreadCount(unsigned threads);
+
 class CThreadPool {
 public:
     // The program's pool. It starts without workers; Reserve adds them.

@@ -19,6 +19,7 @@ unsigned CSimulationWorld::SetThreadCount(unsigned threads)
 {
     if (threads == 0) threads = MachineThreadCount();
     threads_ = std::min(threads, CThreadPool::Shared().Reserve(threads));
+    SetProgramThreadCount(threads_);
     return threads_;
 }
 

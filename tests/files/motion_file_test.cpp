@@ -1,7 +1,10 @@
 // Motion files: the exact bytes of header and frames for each channel, links, the outer size
 // after closing, and the per-group recording operations with their failures.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <bit>
 #include <cstdint>
@@ -81,6 +84,34 @@ TEST_F(MotionFileTest, ThreeParticlesOneFrameWithTheDefaultChannels)
     e.Id("COLR").U32(12).U8(0xFF).U8(0x33).U8(0x22).U8(0x11).U32(0xFF000000u).U32(0x7F010203u);
     ASSERT_EQ(e.s.size(), 114u);
     EXPECT_EQ(ReadAll(File("g.nbm")), e.s);
+}
+
+TEST_F(MotionFileTest, AWriteThatFailsBehindTheSimulationIsReportedByTheNextFrameOrTheClose)
+{
+    // The file may not grow beyond its header and one frame: the second frame's write fails
+    // on the recorder's writer thread.
+    CParticleSet set;
+    FillThree(set);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    for (bool closeRightAway : {false, true}) {
+        SCOPED_TRACE(closeRightAway ? "closed after the failing frame" : "another frame after it");
+        CMotionRecorder recorder(set);
+        ASSERT_EQ(recorder.Open(File("g.nbm")), 0);
+        rlimit limit = old;
+        limit.rlim_cur = 26 + 92;  // header and one frame (no pad at the end)
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        EXPECT_EQ(recorder.WriteFrame(), 0);
+        EXPECT_EQ(recorder.WriteFrame(), 0);  // handed over; written while the caller goes on
+        if (!closeRightAway) {
+            EXPECT_EQ(recorder.WriteFrame(), kWriteFailed);
+            EXPECT_TRUE(recorder.Failed());
+        }
+        EXPECT_EQ(recorder.Close(), kWriteFailed);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    }
+    std::signal(SIGXFSZ, oldHandler);
 }
 
 TEST_F(MotionFileTest, ZeroFramesAndAFileNeverClosed)
