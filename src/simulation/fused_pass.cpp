@@ -69,6 +69,7 @@ struct Draw {
     int slot;
     int stage;
     bool seesDying;  // may draw for particles of the dying list
+    bool moves;      // its draws depend on the moves (integrator, collisions) before it
     uint64_t alive[kMaxRanges];
     uint64_t dying[kMaxRanges];
     uint32_t aliveSeed[kMaxRanges];
@@ -87,10 +88,10 @@ struct alignas(64) Range {
 bool IsLiving(const Particle& p) { return p.InLivingList(); }
 
 // Runs stages [0, stop) of the plan on one particle. Counting, it runs only what decides
-// whether a later stage draws (moves, deaths, collisions) and, at the last stage, counts
-// that stage's draws instead of running it.
+// whether the last stage draws (deaths, and the moves when `moves`) and counts that stage's
+// draws instead of running it.
 template <bool kCounting>
-void RunStages(const Stage* stages, int stop, Particle& p, Range& range)
+void RunStages(const Stage* stages, int stop, Particle& p, Range& range, bool moves = true)
 {
     RandomStream unused;  // for stages that do not draw
     // A drawing stage's stream for the list the particle is in as the stage starts.
@@ -109,7 +110,7 @@ void RunStages(const Stage* stages, int stop, Particle& p, Range& range)
         }
         switch (st.step) {
         case Step::kIntegrate:
-            if (IsLiving(p)) CIntegrator::Step(p, st.dt);
+            if ((!kCounting || moves) && IsLiving(p)) CIntegrator::Step(p, st.dt);
             break;
         case Step::kRebuild:
             p.list = p.State();
@@ -125,7 +126,7 @@ void RunStages(const Stage* stages, int stop, Particle& p, Range& range)
             if (!kCounting && IsLiving(p)) static_cast<const CWindField*>(st.actor)->Push(p, random(st));
             break;
         case Step::kCollision:
-            if (IsLiving(p)) static_cast<const CCollisionBox*>(st.actor)->Collide(p);
+            if ((!kCounting || moves) && IsLiving(p)) static_cast<const CCollisionBox*>(st.actor)->Collide(p);
             break;
         case Step::kColour:
             if (!kCounting && IsLiving(p)) static_cast<const CColorByVariable*>(st.actor)->Shade(p);
@@ -157,15 +158,34 @@ void Walk(const SetPlan& plan, unsigned r, Range& range)
 }
 
 // The draws one stage makes over one range, from a walk up to it on copies of the records.
-void Count(const SetPlan& plan, int stage, unsigned r, Range& range)
+void Count(const SetPlan& plan, int stage, bool moves, unsigned r, Range& range)
 {
     range.aliveDraws = range.dyingDraws = 0;
     const Particle* const records = plan.set->Records();
     const uint32_t end = plan.RangeBegin(r + 1);
     for (uint32_t i = plan.RangeBegin(r); i < end; ++i) {
         Particle copy = records[i];
-        RunStages<true>(plan.stages, stage + 1, copy, range);
+        RunStages<true>(plan.stages, stage + 1, copy, range, moves);
     }
+}
+
+// Whether the draws of a stage depend on where the particles are or how fast they move:
+// the wind's inside a bounding sphere, the death wish's for the speed methods, and any stage's
+// after a death wish by speed or after a collision.
+bool DrawsDependOnMoves(const Stage* stages, int stage)
+{
+    const auto bySpeed = [](const Stage& st) {
+        const int32_t method = static_cast<const CDeathActor*>(st.actor)->Method();
+        return method == kDeathBySlowness || method == kDeathByQuickness;
+    };
+    for (int s = 0; s <= stage; ++s) {
+        const Stage& st = stages[s];
+        if (st.step == Step::kDeath && bySpeed(st)) return true;
+        if (st.step == Step::kCollision && s < stage) return true;
+        if (s == stage && st.step == Step::kWind && static_cast<const CWindField*>(st.actor)->BoundingRadius() != 0.0)
+            return true;
+    }
+    return false;
 }
 
 Step StepOf(PassKind kind)
@@ -331,6 +351,7 @@ void CFusedPass::RunGroup(Entry* first, Entry* last, double time, unsigned threa
                 d.plan = static_cast<int>(plan - w.plans);
                 d.slot = st.draw = plan->drawCount++;
                 d.stage = s;
+                d.moves = DrawsDependOnMoves(plan->stages, s);
                 // The dying list is empty at this stage unless it was not at the start or a
                 // death wish before it lets particles die slowly.
                 d.seesDying = false;
@@ -410,7 +431,7 @@ void CFusedPass::RunGroup(Entry* first, Entry* last, double time, unsigned threa
                     range.alive[earlier.slot] = {earlier.aliveSeed[r]};
                     range.dying[earlier.slot] = {earlier.dyingSeed[r]};
                 }
-                Count(plan, d.stage, r, range);
+                Count(plan, d.stage, d.moves, r, range);
                 d.alive[r] = range.aliveDraws;
                 d.dying[r] = range.dyingDraws;
             };
@@ -440,7 +461,7 @@ void CFusedPass::RunGroup(Entry* first, Entry* last, double time, unsigned threa
             Range& range = w.ranges[r];
             if (lookBack) {
                 const Draw& d = w.draws[0];
-                Count(plan, d.stage, r, range);
+                Count(plan, d.stage, d.moves, r, range);
                 range.alive[d.slot] = {SkipRandomSeed(seed0, w.DrawsBefore(r, range.aliveDraws))};
             } else {
                 for (int j = 0; j < w.drawCount; ++j) {

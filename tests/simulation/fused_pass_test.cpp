@@ -59,8 +59,8 @@ struct Scene {
     CCollisionShading fade;
     bool single;
 
-    // With `oneDrawingStage` only the bounded wind draws: no chances, no slow deaths, no
-    // second turbulent wind, nothing dying.
+    // With `oneDrawingStage` only one wind draws: no chances, no deaths by speed, no second
+    // turbulent wind, nothing dying.
     explicit Scene(bool oneDrawingStage) : single(oneDrawingStage)
     {
         world.SetSubsteps(2);
@@ -113,9 +113,13 @@ struct Scene {
         byAge.Path().RecomputeSegments();
         fade.SetDuration(0.2);
         if (single) {
+            // The wind over the whole space draws for every living particle whatever its
+            // place, so its draws are counted without moving the particles.
             old.SetProbability(1.0);
             old.SetPreDeathDuration(0.0);
-            slow.SetProbability(1.0);
+            slow.SetMethod(kDeathByCollisionAge);
+            slow.SetDeathValue(0.1);
+            gust.SetBoundingRadius(0.0);
             breeze.SetTurbulence(0.0);
         }
 
