@@ -219,6 +219,183 @@ struct CFusedPass::Work {
     Range ranges[kMaxRanges];
     std::atomic<uint64_t> published[kMaxRanges];
 
+    // How the ranges of the drawing stages get their seeds:
+    // - kOneRange: one stage walked as one range starts at the sequence's seed;
+    // - kLookBack: one stage that draws only for alive particles: each range counts its draws
+    //   just before its walk and adds those of the ranges before it as they are published;
+    // - kCounted: each stage's draws are counted range by range beforehand (a walk up to that
+    //   stage on copies, the earlier stages' draws already seeded).
+    enum Seeding { kNoDraws, kOneRange, kLookBack, kCounted };
+
+    // The plan of a set, made when missing; null beyond the limit.
+    SetPlan* PlanFor(CParticleSet* set)
+    {
+        for (int i = 0; i < planCount; ++i)
+            if (plans[i].set == set) return &plans[i];
+        if (planCount == kMaxSets) return nullptr;
+        SetPlan& plan = plans[planCount++];
+        plan.set = set;
+        plan.stageCount = 0;
+        plan.drawCount = 0;
+        plan.hasDeath = false;
+        plan.born = BirthRange();
+        plan.begin = plan.end = 0;
+        plan.ranges = 0;
+        return &plan;
+    }
+
+    // Each set's stages in actor order; the emitters' list rebuild once, where the first of
+    // them stands. False beyond the limits.
+    bool Plan(Entry* first, Entry* last)
+    {
+        planCount = drawCount = 0;
+        for (Entry* e = first; e != last; e = e->next) {
+            CSimulationActor* actor = e->object;
+            const PassKind kind = actor->Kind();
+            for (CParticleSet* set : actor->AffectedSets()) {
+                SetPlan* plan = PlanFor(set);
+                if (!plan || plan->stageCount == kMaxStages) return false;
+                if (kind == PassKind::kEmitter && plan->stageCount > 0 &&
+                    plan->stages[plan->stageCount - 1].step == Step::kRebuild)
+                    continue;
+                plan->stages[plan->stageCount++] = {StepOf(kind), actor, 0.0, -1};
+                if (kind == PassKind::kDeath) plan->hasDeath = true;
+            }
+        }
+        return true;
+    }
+
+    // What the updates decide: the integrator's step, and boxes that collide with nothing.
+    void Settle()
+    {
+        for (int i = 0; i < planCount; ++i) {
+            SetPlan& plan = plans[i];
+            int kept = 0;
+            for (int s = 0; s < plan.stageCount; ++s) {
+                Stage st = plan.stages[s];
+                if (st.step == Step::kCollision && static_cast<const CCollisionBox*>(st.actor)->IsFlat()) continue;
+                if (st.step == Step::kIntegrate) st.dt = static_cast<const CIntegrator*>(st.actor)->Dt();
+                plan.stages[kept++] = st;
+            }
+            plan.stageCount = kept;
+        }
+    }
+
+    // The stages that draw, numbered in the order the actors would draw one by one: actor by
+    // actor, each actor's sets in turn. False beyond the limits.
+    bool NumberDraws(Entry* first, Entry* last)
+    {
+        for (Entry* e = first; e != last; e = e->next) {
+            for (CParticleSet* set : e->object->AffectedSets()) {
+                SetPlan* plan = PlanFor(set);
+                for (int s = 0; s < plan->stageCount; ++s) {
+                    Stage& st = plan->stages[s];
+                    if (st.actor != e->object || !StageDraws(st)) continue;
+                    if (drawCount == kMaxDraws || plan->drawCount == kMaxSetDraws) return false;
+                    Draw& d = draws[drawCount++];
+                    d.plan = static_cast<int>(plan - plans);
+                    d.slot = st.draw = plan->drawCount++;
+                    d.stage = s;
+                    d.moves = DrawsDependOnMoves(plan->stages, s);
+                    // The dying list is empty at this stage unless it was not at the start or
+                    // a death wish before it lets particles die slowly.
+                    d.seesDying = false;
+                    if (st.step == Step::kWind) {
+                        d.seesDying = !set->DyingList().Empty();
+                        for (int b = 0; b < s; ++b)
+                            if (plan->stages[b].step == Step::kDeath &&
+                                static_cast<const CDeathActor*>(plan->stages[b].actor)->PreDeathDuration() != 0.0)
+                                d.seesDying = true;
+                    }
+                }
+            }
+        }
+        return true;
+    }
+
+    // Births, in actor order, through the one sequence.
+    void GiveBirths(Entry* first, Entry* last)
+    {
+        for (Entry* e = first; e != last; e = e->next) {
+            if (e->object->Kind() != PassKind::kEmitter) continue;
+            auto* emitter = static_cast<CEmitter*>(e->object);
+            for (CParticleSet* set : emitter->AffectedSets()) {
+                if (set->UnbornList().Empty()) continue;
+                const BirthRange born = emitter->GiveBirths(*set);
+                if (born.Empty()) continue;
+                SetPlan* plan = PlanFor(set);
+                plan->born.Add(born.first);
+                plan->born.Add(born.last);
+            }
+        }
+    }
+
+    // The records to walk (every living one and every newborn) in many small ranges: a thread
+    // that is held up leaves the rest to the others, and a range counted just before its walk
+    // is still in the core's cache.
+    void ChooseRanges(unsigned threads)
+    {
+        for (int i = 0; i < planCount; ++i) {
+            SetPlan& plan = plans[i];
+            uint32_t begin = plan.set->LivingBegin(), end = plan.set->LivingEnd();
+            if (!plan.born.Empty()) {
+                if (begin == end) begin = end = plan.born.first;
+                begin = std::min(begin, plan.born.first);
+                end = std::max(end, plan.born.last + 1);
+            }
+            plan.begin = begin;
+            plan.end = end;
+            const uint32_t records = end - begin;
+            plan.ranges = records == 0 ? 0
+                          : threads <= 1
+                              ? 1
+                              : std::clamp<unsigned>((records + kRangeRecords - 1) / kRangeRecords, 1, kMaxRanges);
+        }
+    }
+
+    Seeding ChooseSeeding() const
+    {
+        if (drawCount == 0) return kNoDraws;
+        if (drawCount == 1 && !draws[0].seesDying) return plans[draws[0].plan].ranges <= 1 ? kOneRange : kLookBack;
+        return kCounted;
+    }
+
+    // kCounted: every stage's seeds for every range. Returns the draws of them all.
+    uint64_t CountDraws(uint32_t seed, unsigned threads)
+    {
+        uint64_t drawn = 0;
+        for (int j = 0; j < drawCount; ++j) {
+            Draw& d = draws[j];
+            const SetPlan& plan = plans[d.plan];
+            auto count = [&](unsigned r) {
+                Range& range = ranges[r];
+                for (int k = 0; k < j; ++k) {
+                    const Draw& earlier = draws[k];
+                    if (earlier.plan != d.plan) continue;
+                    range.alive[earlier.slot] = {earlier.aliveSeed[r]};
+                    range.dying[earlier.slot] = {earlier.dyingSeed[r]};
+                }
+                Count(plan, d.stage, d.moves, r, range);
+                d.alive[r] = range.aliveDraws;
+                d.dying[r] = range.dyingDraws;
+            };
+            ParallelFor(std::min(threads, plan.ranges), plan.ranges, count);
+            // The alive list's draws first, range by range, then the dying list's.
+            uint64_t alive = 0, dying = 0;
+            for (unsigned r = 0; r < plan.ranges; ++r) alive += d.alive[r];
+            const uint32_t start = SkipRandomSeed(seed, drawn);
+            uint64_t a = 0;
+            for (unsigned r = 0; r < plan.ranges; ++r) {
+                d.aliveSeed[r] = SkipRandomSeed(start, a);
+                d.dyingSeed[r] = SkipRandomSeed(start, alive + dying);
+                a += d.alive[r];
+                dying += d.dying[r];
+            }
+            drawn += alive + dying;
+        }
+        return drawn;
+    }
+
     // Publishes range r's draws and returns those of the ranges before it, waiting for any not
     // yet published: ranges are claimed in ascending order, so each one waited for is being
     // counted. The walk back stops at the first range that knows its total.
@@ -239,21 +416,60 @@ struct CFusedPass::Work {
         return before;
     }
 
-    // The plan of a set, made when missing; null beyond the limit.
-    SetPlan* PlanFor(CParticleSet* set)
+    // The walks of every set, then its lists and the links that point at particles no longer
+    // born. Returns the sequence's seed after every draw.
+    uint32_t WalkSets(uint32_t seed, unsigned threads)
     {
-        for (int i = 0; i < planCount; ++i)
-            if (plans[i].set == set) return &plans[i];
-        if (planCount == kMaxSets) return nullptr;
-        SetPlan& plan = plans[planCount++];
-        plan.set = set;
-        plan.stageCount = 0;
-        plan.drawCount = 0;
-        plan.hasDeath = false;
-        plan.born = BirthRange();
-        plan.begin = plan.end = 0;
-        plan.ranges = 0;
-        return &plan;
+        const Seeding seeding = ChooseSeeding();
+        uint64_t drawn = seeding == kCounted ? CountDraws(seed, threads) : 0;
+        if (seeding == kOneRange) draws[0].aliveSeed[0] = seed;
+        uint32_t end = seed;  // where kOneRange's one range ends
+        for (int i = 0; i < planCount; ++i) {
+            SetPlan& plan = plans[i];
+            if (plan.ranges == 0) continue;
+            const bool lookBack = seeding == kLookBack && draws[0].plan == i;
+            if (lookBack)
+                for (unsigned r = 0; r < plan.ranges; ++r) published[r].store(0, std::memory_order_relaxed);
+            auto walk = [&](unsigned r) {
+                Range& range = ranges[r];
+                if (lookBack) {
+                    const Draw& d = draws[0];
+                    Count(plan, d.stage, d.moves, r, range);
+                    range.alive[d.slot] = {SkipRandomSeed(seed, DrawsBefore(r, range.aliveDraws))};
+                } else {
+                    for (int j = 0; j < drawCount; ++j) {
+                        const Draw& d = draws[j];
+                        if (d.plan != i) continue;
+                        range.alive[d.slot] = {d.aliveSeed[r]};
+                        range.dying[d.slot] = {d.dyingSeed[r]};
+                    }
+                }
+                Walk(plan, r, range);
+            };
+            ParallelFor(std::min(threads, plan.ranges), plan.ranges, walk);
+
+            ListChanges changes;
+            bool links = false;
+            for (unsigned r = 0; r < plan.ranges; ++r) {
+                changes.Merge(ranges[r].changes);
+                links = links || ranges[r].links;
+            }
+            plan.set->CommitListChanges(plan.begin, plan.end, changes);
+            if (lookBack) drawn = published[plan.ranges - 1].load(std::memory_order_relaxed) & kPublishedValue;
+            if (seeding == kOneRange && draws[0].plan == i) end = ranges[0].alive[draws[0].slot].seed;
+            if (links && plan.hasDeath) CutBrokenLinks(plan);
+        }
+        return seeding == kOneRange ? end : SkipRandomSeed(seed, drawn);
+    }
+
+    // The death wish's link check, as its own walk: it reads other particles.
+    static void CutBrokenLinks(const SetPlan& plan)
+    {
+        Particle* const records = plan.set->Records();
+        for (uint32_t k = plan.begin; k < plan.end; ++k) {
+            Particle& p = records[k];
+            if (p.link != kNoLink && IsLiving(p) && IsBrokenLink(*plan.set, p)) p.link = kNoLink;
+        }
     }
 };
 
@@ -292,206 +508,23 @@ void CFusedPass::RunSubstep(const ActorList& actors, double time, unsigned threa
 void CFusedPass::RunGroup(Entry* first, Entry* last, double time, unsigned threads)
 {
     Work& w = *work_;
-    w.planCount = 0;
-    w.drawCount = 0;
-
-    // The plan: each set's stages in actor order; the emitters' list rebuild once, where the
-    // first of them stands.
-    bool fits = true;
-    for (Entry* e = first; e != last && fits; e = e->next) {
-        CSimulationActor* actor = e->object;
-        const PassKind kind = actor->Kind();
-        for (CParticleSet* set : actor->AffectedSets()) {
-            SetPlan* plan = w.PlanFor(set);
-            if (!plan || plan->stageCount == kMaxStages) {
-                fits = false;
-                break;
-            }
-            if (kind == PassKind::kEmitter && plan->stageCount > 0 &&
-                plan->stages[plan->stageCount - 1].step == Step::kRebuild)
-                continue;
-            plan->stages[plan->stageCount++] = {StepOf(kind), actor, 0.0, -1};
-            if (kind == PassKind::kDeath) plan->hasDeath = true;
-        }
-    }
-    if (!fits) {
+    // Beyond the fixed limits the actors run one by one.
+    if (!w.Plan(first, last)) {
         for (Entry* e = first; e != last; e = e->next) {
             e->object->Update(time);
             e->object->ApplyToConnected();
         }
         return;
     }
-
     for (Entry* e = first; e != last; e = e->next) e->object->Update(time);
-
-    // What the updates decide: the integrator's step, boxes that collide with nothing, and
-    // which stages draw, numbered in the order the actors would draw one by one.
-    for (int i = 0; i < w.planCount; ++i) {
-        SetPlan& plan = w.plans[i];
-        int kept = 0;
-        for (int s = 0; s < plan.stageCount; ++s) {
-            Stage st = plan.stages[s];
-            if (st.step == Step::kCollision && static_cast<const CCollisionBox*>(st.actor)->IsFlat()) continue;
-            if (st.step == Step::kIntegrate) st.dt = static_cast<const CIntegrator*>(st.actor)->Dt();
-            plan.stages[kept++] = st;
-        }
-        plan.stageCount = kept;
-    }
-    for (Entry* e = first; e != last; e = e->next) {
-        for (CParticleSet* set : e->object->AffectedSets()) {
-            SetPlan* plan = w.PlanFor(set);
-            for (int s = 0; s < plan->stageCount; ++s) {
-                Stage& st = plan->stages[s];
-                if (st.actor != e->object || !StageDraws(st)) continue;
-                if (w.drawCount == kMaxDraws || plan->drawCount == kMaxSetDraws) {
-                    fits = false;
-                    break;
-                }
-                Draw& d = w.draws[w.drawCount++];
-                d.plan = static_cast<int>(plan - w.plans);
-                d.slot = st.draw = plan->drawCount++;
-                d.stage = s;
-                d.moves = DrawsDependOnMoves(plan->stages, s);
-                // The dying list is empty at this stage unless it was not at the start or a
-                // death wish before it lets particles die slowly.
-                d.seesDying = false;
-                if (st.step == Step::kWind) {
-                    d.seesDying = !set->DyingList().Empty();
-                    for (int b = 0; b < s; ++b)
-                        if (plan->stages[b].step == Step::kDeath &&
-                            static_cast<const CDeathActor*>(plan->stages[b].actor)->PreDeathDuration() != 0.0)
-                            d.seesDying = true;
-                }
-            }
-        }
-    }
-    if (!fits) {
-        // Too many drawing stages to number: the actors run one by one (already updated).
+    w.Settle();
+    if (!w.NumberDraws(first, last)) {
         for (Entry* e = first; e != last; e = e->next) e->object->ApplyToConnected();
         return;
     }
-
-    // Births, in actor order, through the one sequence.
-    for (Entry* e = first; e != last; e = e->next) {
-        if (e->object->Kind() != PassKind::kEmitter) continue;
-        auto* emitter = static_cast<CEmitter*>(e->object);
-        for (CParticleSet* set : emitter->AffectedSets()) {
-            if (set->UnbornList().Empty()) continue;
-            const BirthRange born = emitter->GiveBirths(*set);
-            if (born.Empty()) continue;
-            SetPlan* plan = w.PlanFor(set);
-            plan->born.Add(born.first);
-            plan->born.Add(born.last);
-        }
-    }
-
-    // The records to walk: every living one and every newborn.
-    for (int i = 0; i < w.planCount; ++i) {
-        SetPlan& plan = w.plans[i];
-        uint32_t begin = plan.set->LivingBegin(), end = plan.set->LivingEnd();
-        if (!plan.born.Empty()) {
-            if (begin == end) begin = plan.born.first, end = plan.born.first;
-            begin = std::min(begin, plan.born.first);
-            end = std::max(end, plan.born.last + 1);
-        }
-        plan.begin = begin;
-        plan.end = end;
-        // Many small ranges: a thread that is held up leaves the rest to the others, and a
-        // range counted just before its walk is still in the core's cache.
-        const uint32_t records = end - begin;
-        plan.ranges = records == 0 ? 0
-                      : threads <= 1 ? 1
-                                     : std::clamp<unsigned>((records + kRangeRecords - 1) / kRangeRecords, 1, kMaxRanges);
-    }
-
-    // Seeds for every range of every drawing stage, by one of three ways:
-    // - one stage, walked as one range: it starts at the sequence's seed;
-    // - one stage that draws only for alive particles: each range counts its draws just
-    //   before its walk and adds those of the ranges before it as they are published;
-    // - otherwise each stage's draws are counted range by range beforehand (a walk up to that
-    //   stage on copies, the earlier stages' draws already seeded).
-    const uint32_t seed0 = UnitRandomSeed();
-    enum { kNoDraws, kOneRange, kLookBack, kCounted } seeding = kCounted;
-    if (w.drawCount == 0)
-        seeding = kNoDraws;
-    else if (w.drawCount == 1 && !w.draws[0].seesDying)
-        seeding = w.plans[w.draws[0].plan].ranges <= 1 ? kOneRange : kLookBack;
-    uint64_t drawn = 0;
-    uint32_t seed = seed0;  // where the one range of kOneRange ends
-    if (seeding == kOneRange) w.draws[0].aliveSeed[0] = seed0;
-    if (seeding == kCounted) {
-        for (int j = 0; j < w.drawCount; ++j) {
-            Draw& d = w.draws[j];
-            const SetPlan& plan = w.plans[d.plan];
-            auto count = [&](unsigned r) {
-                Range& range = w.ranges[r];
-                for (int k = 0; k < j; ++k) {
-                    const Draw& earlier = w.draws[k];
-                    if (earlier.plan != d.plan) continue;
-                    range.alive[earlier.slot] = {earlier.aliveSeed[r]};
-                    range.dying[earlier.slot] = {earlier.dyingSeed[r]};
-                }
-                Count(plan, d.stage, d.moves, r, range);
-                d.alive[r] = range.aliveDraws;
-                d.dying[r] = range.dyingDraws;
-            };
-            ParallelFor(std::min(threads, plan.ranges), plan.ranges, count);
-            uint64_t alive = 0, dying = 0;
-            for (unsigned r = 0; r < plan.ranges; ++r) alive += d.alive[r];
-            const uint32_t start = SkipRandomSeed(seed0, drawn);
-            uint64_t a = 0;
-            for (unsigned r = 0; r < plan.ranges; ++r) {
-                d.aliveSeed[r] = SkipRandomSeed(start, a);
-                d.dyingSeed[r] = SkipRandomSeed(start, alive + dying);
-                a += d.alive[r];
-                dying += d.dying[r];
-            }
-            drawn += alive + dying;
-        }
-    }
-
-    // The walks, then each set's lists, and the links that point at particles no longer born.
-    for (int i = 0; i < w.planCount; ++i) {
-        SetPlan& plan = w.plans[i];
-        if (plan.ranges == 0) continue;
-        const bool lookBack = seeding == kLookBack && w.draws[0].plan == i;
-        if (lookBack)
-            for (unsigned r = 0; r < plan.ranges; ++r) w.published[r].store(0, std::memory_order_relaxed);
-        auto walk = [&](unsigned r) {
-            Range& range = w.ranges[r];
-            if (lookBack) {
-                const Draw& d = w.draws[0];
-                Count(plan, d.stage, d.moves, r, range);
-                range.alive[d.slot] = {SkipRandomSeed(seed0, w.DrawsBefore(r, range.aliveDraws))};
-            } else {
-                for (int j = 0; j < w.drawCount; ++j) {
-                    const Draw& d = w.draws[j];
-                    if (d.plan != i) continue;
-                    range.alive[d.slot] = {d.aliveSeed[r]};
-                    range.dying[d.slot] = {d.dyingSeed[r]};
-                }
-            }
-            Walk(plan, r, range);
-        };
-        ParallelFor(std::min(threads, plan.ranges), plan.ranges, walk);
-        ListChanges changes;
-        bool links = false;
-        for (unsigned r = 0; r < plan.ranges; ++r) {
-            changes.Merge(w.ranges[r].changes);
-            links = links || w.ranges[r].links;
-        }
-        plan.set->CommitListChanges(plan.begin, plan.end, changes);
-        if (lookBack) drawn = w.published[plan.ranges - 1].load(std::memory_order_relaxed) & kPublishedValue;
-        if (seeding == kOneRange && w.draws[0].plan == i) seed = w.ranges[0].alive[w.draws[0].slot].seed;
-        if (links && plan.hasDeath) {
-            Particle* const records = plan.set->Records();
-            for (uint32_t k = plan.begin; k < plan.end; ++k) {
-                Particle& p = records[k];
-                if (p.link != kNoLink && IsLiving(p) && IsBrokenLink(*plan.set, p)) p.link = kNoLink;
-            }
-        }
-    }
-    SetUnitRandomSeed(seeding == kOneRange ? seed : SkipRandomSeed(seed0, drawn));
+    w.GiveBirths(first, last);
+    w.ChooseRanges(threads);
+    SetUnitRandomSeed(w.WalkSets(UnitRandomSeed(), threads));
 }
 
 }  // namespace nimbrel
