@@ -135,6 +135,9 @@ public:
     uint32_t LivingEnd() const;
     // Index bound of the unborn list: no unborn record lies before it.
     uint32_t UnbornBegin() const { return Bound(lists_[StateIndex(ParticleState::Unborn)].first_); }
+    // Index bounds of the dead list: no dead record lies outside [begin, end).
+    uint32_t DeadBegin() const { return Bound(lists_[StateIndex(ParticleState::Dead)].first_); }
+    uint32_t DeadEnd() const { return Bound(lists_[StateIndex(ParticleState::Dead)].end_); }
 
     // Brings the lists up to date after a pass that changed only records of [begin, end) and
     // set their `list` fields itself, as RebuildLists would have.

@@ -505,6 +505,31 @@ void CFusedPass::RunSubstep(const ActorList& actors, double time, unsigned threa
     }
 }
 
+void CFusedPass::Recycle(CParticleSet& set, unsigned threads)
+{
+    if (!set.Recycle() || set.DeadList().Empty()) return;
+    const uint32_t begin = set.DeadBegin(), end = set.DeadEnd();
+    const unsigned parts =
+        threads <= 1 ? 1 : std::clamp<unsigned>((end - begin + kRangeRecords - 1) / kRangeRecords, 1, kMaxRanges);
+    Range* const ranges = work_->ranges;
+    Particle* const records = set.Records();
+    auto recycle = [&](unsigned r) {
+        ListChanges& changes = ranges[r].changes = ListChanges();
+        const uint32_t to = begin + static_cast<uint32_t>(uint64_t{end - begin} * (r + 1) / parts);
+        for (uint32_t i = begin + static_cast<uint32_t>(uint64_t{end - begin} * r / parts); i < to; ++i) {
+            Particle& p = records[i];
+            const ParticleState from = p.list;
+            if (from == ParticleState::Dead) p.deathTime = kTimeNotSet;
+            p.list = p.State();
+            changes.Note(i, from, p.list);
+        }
+    };
+    ParallelFor(std::min(threads, parts), parts, recycle);
+    ListChanges changes;
+    for (unsigned r = 0; r < parts; ++r) changes.Merge(ranges[r].changes);
+    set.CommitListChanges(begin, end, changes);
+}
+
 void CFusedPass::RunGroup(Entry* first, Entry* last, double time, unsigned threads)
 {
     Work& w = *work_;

@@ -22,6 +22,8 @@
 
 namespace nimbrel {
 
+class CParticleSet;
+
 class CFusedPass {
 public:
     using ActorList = CNamedList<CSimulationActor>;
@@ -33,6 +35,9 @@ public:
 
     // One substep at `time` on up to `threads` threads. Allocates nothing.
     void RunSubstep(const ActorList& actors, double time, unsigned threads);
+    // The set's recycling pass (CParticleSet::RecycleDead) on up to `threads` threads, its
+    // list rebuild over the records that can be dead only.
+    void Recycle(CParticleSet& set, unsigned threads);
 
 private:
     struct Work;

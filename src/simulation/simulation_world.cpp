@@ -79,8 +79,9 @@ void CSimulationWorld::Advance(double frameDuration)
             fused_.RunSubstep(actors_, time_, threads_);
         }
     }
+    // The recycling actor's pass (RecycleDead of every set), on the substeps' threads.
     recycling_.Update(time_);
-    recycling_.ApplyToConnected();
+    for (CParticleSet* set : recycling_.AffectedSets()) fused_.Recycle(*set, threads_);
 }
 
 void CSimulationWorld::SetTime(double time)
