@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 CMAKE_FLAGS ?=
 
-.PHONY: all configure build test demo bench sanitize fuzz clean
+.PHONY: all configure build test demo bench sanitize tsan fuzz clean
 
 all: build
 
@@ -28,9 +28,17 @@ bench: build
 sanitize:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DNIMBREL_SANITIZE=ON -DNIMBREL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
 
+# The tests that use more than one thread (the simulation's walks, the pool, the motion
+# file's writer thread), under ThreadSanitizer (build-tsan/).
+tsan:
+	@test -f build-tsan/CMakeCache.txt || cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBREL_WERROR=ON -DNIMBREL_TSAN=ON -DNIMBREL_BENCH=OFF
+	cmake --build build-tsan -j $(JOBS) --target test_simulation test_files
+	TSAN_OPTIONS=halt_on_error=1 build-tsan/test_simulation --gtest_filter='FusedPass.*:ParallelFor.*:WholeStack.*'
+	TSAN_OPTIONS=halt_on_error=1 build-tsan/test_files --gtest_filter='MotionFileTest.*:GroupRecordingTest.*'
+
 fuzz:
 	@test -f build-fuzz/CMakeCache.txt || CXX=clang++ CC=clang cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBREL_BENCH=OFF -DNIMBREL_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
 
 clean:
-	rm -rf build build-asan build-fuzz out
+	rm -rf build build-asan build-tsan build-fuzz out

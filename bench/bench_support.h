@@ -18,12 +18,15 @@ constexpr uint32_t kSubsteps = 4;
 
 using Clock = std::chrono::steady_clock;
 
-// Wall time of the timed loop / (particles × substeps × iterations), in nanoseconds.
+// Wall time of the timed loop / (particles × substeps × iterations), in nanoseconds, and per
+// substep in milliseconds.
 inline void ReportPerParticleSubstep(benchmark::State& state, uint32_t particles, Clock::duration elapsed)
 {
-    const double work = static_cast<double>(particles) * kSubsteps * static_cast<double>(state.iterations());
+    const double substeps = kSubsteps * static_cast<double>(state.iterations());
+    const double work = static_cast<double>(particles) * substeps;
     const double ns = std::chrono::duration<double, std::nano>(elapsed).count();
     state.counters["ns_per_particle_substep"] = work > 0 ? ns / work : 0.0;
+    state.counters["ms_per_substep"] = substeps > 0 ? ns / substeps * 1e-6 : 0.0;
 }
 
 // Times one Advance per iteration; every particle of `set` must stay alive throughout.
@@ -40,9 +43,10 @@ inline void TimeAdvance(benchmark::State& state, CSimulationWorld& world, CParti
     ReportPerParticleSubstep(state, set.Capacity(), elapsed);
 }
 
-// The world with only the integrator over state.range(0) particles that `fill` makes alive.
+// The world with only the integrator over state.range(0) particles that `fill` makes alive,
+// on `threads` threads.
 template <typename Fill>
-void IntegratorOnlyAdvance(benchmark::State& state, Fill fill)
+void IntegratorOnlyAdvance(benchmark::State& state, Fill fill, unsigned threads = 1)
 {
     const auto n = static_cast<uint32_t>(state.range(0));
     CParticleSet set;
@@ -51,6 +55,7 @@ void IntegratorOnlyAdvance(benchmark::State& state, Fill fill)
         return;
     }
     CSimulationWorld world;
+    world.SetThreadCount(threads);
     world.AddSet(set);
     world.SetSubsteps(kSubsteps);
     world.SetTime(0.0);

@@ -46,7 +46,7 @@ void FillParticles(CParticleSet& set)
         r[i].position = {0.001 * i, 1.0, -0.5};
         r[i].colour = 0xFF000000u | i;
         r[i].size = 0.5f;
-        r[i].link = (i % 2 == 0) ? &r[(i * 7919u) % set.Capacity()] : nullptr;
+        r[i].link = (i % 2 == 0) ? (i * 7919u) % set.Capacity() : kNoLink;
     }
     set.RebuildLists();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nimbrel {
@@ -74,6 +75,7 @@ struct ProjectArgs {
     std::optional<int32_t> start;
     std::optional<int32_t> stop;
     std::optional<uint32_t> oversampling;
+    std::optional<uint32_t> threads;     // none: the machine's processor count
     double fps = 30.0;
     bool fpsGiven = false;               // --fps was given: it overrides the host scene's rate
     std::string content;                 // empty: the current directory
@@ -119,6 +121,18 @@ int RunEditorSession(const SessionArgs& session, const std::function<int(CMainDi
 // Loads the project (when one is given) and applies the frame and oversampling overrides.
 // Returns kExitOk or kExitUsage (the message is printed).
 int PrepareProject(CMainDialog& editor, const ProjectArgs& args);
+
+// "A-B" with whole numbers A <= B (each may have a sign).
+bool ParseFrameRange(const std::string& text, std::pair<int32_t, int32_t>& out);
+// Whether a file name holds exactly one frame number directive (%d with an optional 0 flag
+// and width up to 9) and no other % than %%.
+bool IsFramePattern(const std::string& pattern);
+// The pattern with the directive replaced by the frame number and %% by %.
+std::string FrameFileName(const std::string& pattern, int32_t frame);
+// Simulates to `first`, then writes the preview of every frame up to `last` (the editor's
+// picture attached, the frames checked) to the files of the pattern. Returns kExitOk, or
+// kExitWriteFailed when a picture could not be written (the others are).
+int RenderFrames(CMainDialog& editor, int32_t first, int32_t last, const std::string& pattern, bool quiet);
 
 }  // namespace tool
 }  // namespace nimbrel

@@ -27,7 +27,7 @@ const char* const kUsage =
     "commands:\n"
     "  bake [PROJECT.prj] [--out DIR] [--start F] [--stop F] [--oversampling N] [--fps N]\n"
     "       [--content DIR] [--settings DIR] [--scene FILE.lws] [--no-objects] [--no-scene]\n"
-    "       [--quiet] [--host-scene FILE.lws]\n"
+    "       [--threads N] [--quiet] [--host-scene FILE.lws]\n"
     "      simulate and record the project, write its motion, object and scene files\n"
     "  render [PROJECT.prj] --frame F [--view NAME] [--size WxH] -o FILE.png\n"
     "       [same project options]\n"

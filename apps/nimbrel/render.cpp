@@ -1,5 +1,6 @@
 // nimbrel render: simulates from the start frame to a frame and writes the preview, drawn as
-// the editor draws it, from a camera source or the default view, to a PNG file.
+// the editor draws it, from a camera source or the default view, to a PNG file; or, with
+// --frames, a picture of every frame of a range in one simulation pass (flipbook.cpp).
 #include <iostream>
 
 #include "commands.h"
@@ -11,30 +12,36 @@ namespace tool {
 
 const char* const kRenderHelp =
     "usage: nimbrel render [PROJECT.prj] --frame F -o FILE.png [options]\n"
+    "       nimbrel render [PROJECT.prj] --frames A-B -o DIR/NAME_%04d.png [options]\n"
     "\n"
     "Simulates the project from its start frame to frame F and writes the wireframe preview\n"
-    "at that frame to a PNG file. Without PROJECT the built-in default project is used.\n"
+    "at that frame to a PNG file. With --frames, every frame from A to B is written in one\n"
+    "pass, each to the file name with its frame number in place of the %d directive (%04d:\n"
+    "four digits with leading zeros; %% stands for %). Without PROJECT the built-in default\n"
+    "project is used.\n"
     "\n"
     "options:\n"
     "  --frame F           the frame to show (from the start frame to a stop frame)\n"
+    "  --frames A-B        the frames to show, A to B\n"
     "  -o, --output FILE   the PNG file to write\n"
     "  --view NAME         look through the camera source NAME (a camera or a fountain\n"
     "                      emitter); default: the editor's default view\n"
     "  --size WxH          the picture's size in pixels (default 640x480)\n"
-    "  --start F, --stop F, --oversampling N, --fps N, --content DIR, --settings DIR,\n"
-    "  --host-scene FILE.lws, --quiet\n"
+    "  --start F, --stop F, --oversampling N, --threads N, --fps N, --content DIR,\n"
+    "  --settings DIR, --host-scene FILE.lws, --quiet\n"
     "                      as for nimbrel bake\n"
     "\n"
     "An old FILE is replaced only by a complete picture.\n"
     "\n"
-    "Exit status: 0 when the picture was written, 1 when it could not be written, 2 for wrong\n"
-    "arguments or an unreadable project or host scene.\n";
+    "Exit status: 0 when every picture was written, 1 when one could not be written (the\n"
+    "others are), 2 for wrong arguments or an unreadable project or host scene.\n";
 
 namespace {
 
 struct RenderArgs {
     ProjectArgs project;
     std::optional<int32_t> frame;
+    std::optional<std::pair<int32_t, int32_t>> frames;  // --frames A-B
     std::optional<std::string> view;
     std::string output;
     int width = 640;
@@ -69,6 +76,16 @@ int ReadRenderArgs(const std::vector<std::string>& list, RenderArgs& args)
             args.frame = frame;
             continue;
         }
+        if (reader.Is("--frames")) {
+            if (!reader.Value(value)) return kExitUsage;
+            std::pair<int32_t, int32_t> range;
+            if (!ParseFrameRange(value, range)) {
+                Error("--frames wants two whole frame numbers A-B with A not above B, not '" + value + "'");
+                return kExitUsage;
+            }
+            args.frames = range;
+            continue;
+        }
         if (reader.Is("-o") || reader.Is("--output")) {
             if (!reader.Value(value)) return kExitUsage;
             args.output = value;
@@ -94,12 +111,17 @@ int ReadRenderArgs(const std::vector<std::string>& list, RenderArgs& args)
             return kExitUsage;
         }
     }
-    if (!args.frame) {
-        Error("render needs the frame to show: --frame F");
+    if (args.frame.has_value() == args.frames.has_value()) {
+        Error(args.frame ? "give either --frame F or --frames A-B, not both" : "render needs the frame to show: --frame F");
         return kExitUsage;
     }
     if (args.output.empty()) {
         Error("render needs the picture's file: -o FILE.png");
+        return kExitUsage;
+    }
+    if (args.frames && !IsFramePattern(args.output)) {
+        Error("with --frames the file name needs the frame number's place, a %d directive such as %04d, not '" +
+              args.output + "'");
         return kExitUsage;
     }
     return kExitOk;
@@ -109,14 +131,15 @@ int Render(CMainDialog& editor, const RenderArgs& args)
 {
     if (const int status = PrepareProject(editor, args.project); status != kExitOk) return status;
     CTransport& transport = editor.Transport();
-    const int32_t frame = *args.frame;
+    const int32_t frame = args.frame ? *args.frame : args.frames->first;
+    const int32_t last = args.frame ? *args.frame : args.frames->second;
     if (frame < transport.StartFrame()) {
         Error("frame " + std::to_string(frame) + " lies before the start frame (" +
               std::to_string(transport.StartFrame()) + ")");
         return kExitUsage;
     }
-    if (transport.StopFrame() > 0 && frame > transport.StopFrame()) {
-        Error("frame " + std::to_string(frame) + " lies beyond the stop frame (" +
+    if (transport.StopFrame() > 0 && last > transport.StopFrame()) {
+        Error("frame " + std::to_string(last) + " lies beyond the stop frame (" +
               std::to_string(transport.StopFrame()) + "): give a later one with --stop F");
         return kExitUsage;
     }
@@ -138,6 +161,7 @@ int Render(CMainDialog& editor, const RenderArgs& args)
         Error("a picture of " + std::to_string(args.width) + "x" + std::to_string(args.height) + " cannot be made");
         return kExitUsage;
     }
+    if (args.frames) return RenderFrames(editor, frame, last, args.output, args.project.quiet);
     if (!editor.SimulateToFrame(frame)) {
         Error("the simulation did not reach frame " + std::to_string(frame));
         return kExitUsage;

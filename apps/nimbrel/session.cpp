@@ -116,6 +116,16 @@ int ReadProjectArg(ArgReader& reader, ProjectArgs& args)
         args.oversampling = n;
         return 1;
     }
+    if (reader.Is("--threads")) {
+        if (!reader.Value(value)) return -1;
+        uint32_t n = 0;
+        if (!ParseUnsigned(value, n) || n < 1) {
+            Error("--threads wants a whole number of at least 1, not '" + value + "'");
+            return -1;
+        }
+        args.threads = n;
+        return 1;
+    }
     if (reader.Is("--fps")) {
         if (!reader.Value(value)) return -1;
         double fps = 0.0;
@@ -280,6 +290,7 @@ int PrepareProject(CMainDialog& editor, const ProjectArgs& args)
     if (args.start) editor.Transport().SetStartFrame(*args.start);
     if (args.stop) editor.Transport().SetStopFrame(*args.stop);
     if (args.oversampling) editor.World().SetSubsteps(*args.oversampling);
+    if (args.threads) editor.World().SetThreadCount(*args.threads);
     return kExitOk;
 }
 

@@ -7,10 +7,13 @@
 // the linked record or -1), one entry per record in index order; everything big-endian.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "files/atomic_file.h"
 #include "files/group_recorder.h"
@@ -34,14 +37,15 @@ public:
     // kWriteFailed when the file cannot be created or written, the buffers cannot be
     // allocated, or the recorder is already open.
     int Open(const std::string& path);
-    // Writes the set's records as one frame, for the channels on at this moment. Allocates
-    // nothing. Returns kWriteFailed when the file is not open, a write failed (now or
-    // earlier), or the set's capacity is no longer the one in the file's header (nothing is
-    // written then).
+    // Takes the set's records as one frame, for the channels on at this moment, and writes it
+    // to the file on the recorder's writer thread, so that the simulation of the next frame
+    // need not wait for the disk. Allocates nothing. Returns kWriteFailed when the file is not
+    // open, a write failed (the previous frame's, or earlier), or the set's capacity is no
+    // longer the one in the file's header (nothing is written then).
     int WriteFrame();
-    // Writes the outer form's size, closes the file and puts it in place of an old one.
-    // Returns 0 only when the whole file was written; after a failure the old file is kept.
-    // Closing again returns the same result.
+    // Waits for the frame being written, writes the outer form's size, closes the file and
+    // puts it in place of an old one. Returns 0 only when the whole file was written; after a
+    // failure the old file is kept. Closing again returns the same result.
     int Close();
     void Finish() override { Close(); }
     // Ends the recording without a file: what was written is removed and an old file stays.
@@ -58,6 +62,12 @@ public:
 
 private:
     void Fail();
+    // The buffered frame's chunks, then a flush.
+    void WriteChunks(uint32_t channels);
+    // The writer thread: writes each frame handed to it.
+    void RunWriter();
+    void WaitForWriter();
+    void StopWriter();
 
     const CParticleSet& set_;
     CAtomicFile file_;
@@ -74,6 +84,14 @@ private:
     unsigned char* colour_ = nullptr;    // 4
     unsigned char* size_ = nullptr;      // 4
     unsigned char* links_ = nullptr;     // 4
+    // The writer thread and the frame handed to it; the file, the chunk writer and the
+    // buffer belong to the writer while a frame is pending.
+    std::thread writerThread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool pending_ = false;
+    bool stopping_ = false;
+    uint32_t pendingChannels_ = 0;
 };
 
 // "Unable to create Nimbrel Motion (.NBM) file '%1'." for `path`, followed by the reason when

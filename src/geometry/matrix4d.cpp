@@ -30,13 +30,6 @@ Vector4D TransformHomogeneous(const Vector4D& r, const Matrix4D& m)
     return out;
 }
 
-Vector3D TransformPoint(const Vector3D& p, const Matrix4D& m)
-{
-    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-            p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
-            p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]};
-}
-
 Matrix4D ScaleMatrix(double sx, double sy, double sz)
 {
     Matrix4D r;

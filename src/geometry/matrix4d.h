@@ -22,7 +22,12 @@ Matrix4D operator*(const Matrix4D& a, const Matrix4D& b);
 // Full product r · M of a four-component row vector.
 Vector4D TransformHomogeneous(const Vector4D& r, const Matrix4D& m);
 // (p, 1) · M, first three components, no division by w.
-Vector3D TransformPoint(const Vector3D& p, const Matrix4D& m);
+inline Vector3D TransformPoint(const Vector3D& p, const Matrix4D& m)
+{
+    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+            p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+            p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]};
+}
 Matrix4D ScaleMatrix(double sx, double sy, double sz);
 Matrix4D TranslationMatrix(double tx, double ty, double tz);
 Matrix4D ToMatrix4D(const Matrix3D& r);

@@ -15,7 +15,7 @@ void Particle::Initialise()
     deathTime = kTimeNotSet;
     collisionTime = kTimeNotSet;
     collisionColour = 0;
-    link = nullptr;
+    link = kNoLink;
 }
 
 }  // namespace nimbrel

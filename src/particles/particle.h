@@ -1,5 +1,7 @@
 // Particle: the record of one particle of a particle set, and its states. A particle's state
 // follows from its birth and death times alone; -1.0 (compared exactly) means "not set".
+// The record is 128 bytes, two cache lines: the passes over a million records are bound by
+// memory traffic, so the fields every substep touches come first and the link is an index.
 #pragma once
 
 #include <cmath>
@@ -24,9 +26,12 @@ inline float ParticleTime(double time)
     return t == kTimeNotSet ? std::nextafter(kTimeNotSet, 0.0f) : t;
 }
 
-enum class ParticleState { Unborn, Alive, Dying, Dead };
+enum class ParticleState : uint8_t { Unborn, Alive, Dying, Dead };
 
-struct Particle {
+// The link of a particle that is connected to none.
+inline constexpr uint32_t kNoLink = 0xFFFFFFFFu;
+
+struct alignas(64) Particle {
     Vector3D position;          // world space, metres
     Vector3D velocity;          // metres per second
     Vector3D acceleration;      // force accumulator, cleared by the integrator
@@ -36,13 +41,16 @@ struct Particle {
     uint32_t colour = kInitialParticleColour;  // 0xAABBGGRR
     float collisionTime = kTimeNotSet;
     uint32_t collisionColour = 0;
-    Particle* link = nullptr;  // connected particle of the same set, or none
     float size = 1.0f;
-    Particle* next = nullptr;  // chain of the state list that holds the particle
+    uint32_t link = kNoLink;  // index of the connected particle of the same set, or kNoLink
+    // The state list that holds the particle: its state as of the set's last list rebuild.
+    // Passes walk the lists, so a time changed during a pass moves the particle only at the
+    // next rebuild.
+    ParticleState list = ParticleState::Unborn;
 
     // Makes the particle unborn: previousPosition takes the current position, then position,
     // velocity and acceleration become zero and every other field its initial value.
-    // `next` is left alone; the set's list rebuild sets it.
+    // `list` is left alone; the set's list rebuild sets it.
     void Initialise();
 
     ParticleState State() const
@@ -57,6 +65,9 @@ struct Particle {
     bool IsDead() const { return State() == ParticleState::Dead; }
     // Alive or dying: moves, is acted on, drawn and recorded as present.
     bool IsBorn() const { return birthTime != kTimeNotSet; }
+    // In the alive or the dying list: what the passes over living particles visit.
+    bool InLivingList() const { return list == ParticleState::Alive || list == ParticleState::Dying; }
 };
+static_assert(sizeof(Particle) == 128, "two cache lines per record");
 
 }  // namespace nimbrel

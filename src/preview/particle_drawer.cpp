@@ -10,11 +10,8 @@ namespace {
 
 constexpr Colour kBlack = 0;
 
-// Links are drawn only to records of the same set, so a stale link can never be followed.
-const Particle* LinkOf(const CParticleSet& set, const Particle& p)
-{
-    return set.IndexOf(p.link) >= 0 ? p.link : nullptr;
-}
+// Links are drawn only to records of the set, so a stale link can never be followed.
+const Particle* LinkOf(const CParticleSet& set, const Particle& p) { return set.Linked(p.link); }
 
 }  // namespace
 

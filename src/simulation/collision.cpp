@@ -13,23 +13,18 @@ namespace {
 
 constexpr double kEps = kCollisionEpsilon;
 
-double Component(const Vector3D& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-
 bool StrictlyInsideCube(const Vector3D& p)
 {
     constexpr double hi = 1.0 - kEps, lo = -1.0 + kEps;
     return p.x < hi && p.x > lo && p.y < hi && p.y > lo && p.z < hi && p.z > lo;
 }
 
-// The faces in the order they are tried: axis and outward sign.
+// The faces' outward normals in the order they are tried.
 struct Face {
-    int axis;
-    double sign;
     Vector3D normal;
 };
-constexpr Face kFaces[] = {
-    {1, 1.0, {0, 1, 0}},  {1, -1.0, {0, -1, 0}}, {0, 1.0, {1, 0, 0}},
-    {0, -1.0, {-1, 0, 0}}, {2, 1.0, {0, 0, 1}},  {2, -1.0, {0, 0, -1}},
+constexpr Face kFaces[kBoxFaceCount] = {
+    {{0, 1, 0}}, {{0, -1, 0}}, {{1, 0, 0}}, {{-1, 0, 0}}, {{0, 0, 1}}, {{0, 0, -1}},
 };
 
 double Determinant3(const Matrix4D& m)
@@ -61,29 +56,35 @@ bool CBoxTest::Test(const Vector3D& end, const Vector3D& start, HitRecord* hit) 
     if (!hit) return true;
 
     const Vector3D d = start - end;
-    if (Length(d) <= kEps) return false;
+    if (Dot(d, d) <= kCollisionEpsilonSquaredBound) return false;  // |d| <= epsilon
     const bool startInside = StrictlyInsideCube(start);
 
-    const Face* chosen = nullptr;
+    int chosen = -1;
     double best = 0.0;
-    for (const Face& f : kFaces) {
-        const double a = Component(d, f.axis);
-        if (a == 0.0) continue;
-        const double e = Component(end, f.axis);
-        // t runs from the end (0) back towards the start (1).
-        const double t = f.sign > 0.0 ? (1.0 - e) / a : -(1.0 + e) / a;
-        if (startInside) {
-            if (!chosen || std::fabs(t) < std::fabs(best)) {
-                chosen = &f;
-                best = t;
-            }
-        } else if (t > -kEps && (!chosen || t < best)) {
-            chosen = &f;
+    // A face's parameter t runs from the end (0) back towards the start (1).
+    const auto consider = [&](int face, double t) {
+        const bool nearer = startInside ? chosen < 0 || std::fabs(t) < std::fabs(best)
+                                        : t > -kEps && (chosen < 0 || t < best);
+        if (nearer) {
+            chosen = face;
             best = t;
         }
-    }
-    if (!chosen) return false;
-    hit->normal = chosen->normal;
+    };
+    // The + and the - face of an axis (faces `plus` and `plus` + 1), unless the move keeps
+    // that coordinate; both parameters in one division of a pair.
+    const auto axis = [&](int plus, double a, double e) {
+        if (a == 0.0) return;
+        using Pair = double __attribute__((vector_size(16)));
+        const Pair t = Pair{1.0 - e, -(1.0 + e)} / Pair{a, a};
+        consider(plus, t[0]);
+        consider(plus + 1, t[1]);
+    };
+    axis(0, d.y, end.y);
+    axis(2, d.x, end.x);
+    axis(4, d.z, end.z);
+    if (chosen < 0) return false;
+    hit->normal = kFaces[chosen].normal;
+    hit->face = chosen;
     hit->point = end + d * best;
     hit->fraction = startInside ? std::fmax(best, 0.0) : best;
     return true;
@@ -156,33 +157,40 @@ void CCollisionShape::Respond(Particle& p, const HitRecord& h) const
     Mark(p);
 }
 
+CCollisionBox::CCollisionBox()
+{
+    for (int f = 0; f < kBoxFaceCount; ++f) faceNormals_[f] = RotateByQuaternion(kFaces[f].normal, WorldRotation());
+}
+
+void CCollisionBox::Update(double time)
+{
+    CCollisionShape::Update(time);
+    // The box's rotation only, no scale: turned once here instead of at every hit.
+    for (int f = 0; f < kBoxFaceCount; ++f) faceNormals_[f] = RotateByQuaternion(kFaces[f].normal, WorldRotation());
+}
+
 void CCollisionBox::ApplyToSet(CParticleSet& set)
 {
     if (IsFlat()) return;
-    for (Particle& p : set.AliveList()) ApplyToParticle(p);
-    for (Particle& p : set.DyingList()) ApplyToParticle(p);
+    for (Particle& p : set.AliveList()) Collide(p);
+    for (Particle& p : set.DyingList()) Collide(p);
 }
 
-void CCollisionBox::ApplyToParticle(Particle& p)
+void CCollisionBox::Bounce(Particle& p, const Vector3D& cur) const
 {
-    if (IsFlat()) return;
-    const Matrix4D& inverse = InverseMatrix();
-    const Vector3D cur = TransformPoint(p.position, inverse);
     HitRecord hit;
-    // The start of the move is only needed for a move that ended inside.
-    if (box_.Contains(cur) && box_.Test(cur, TransformPoint(p.previousPosition, inverse), &hit)) {
-        hit.normal = RotateByQuaternion(hit.normal, WorldRotation());
-        hit.point = TransformPoint(hit.point, WorldMatrix());
-        Respond(p, hit);
-    }
+    if (!box_.Test(cur, TransformPoint(p.previousPosition, InverseMatrix()), &hit)) return;
+    hit.normal = faceNormals_[hit.face];
+    hit.point = TransformPoint(hit.point, WorldMatrix());
+    Respond(p, hit);
+}
 
-    if (AvoidTime() > kEps && Length(p.velocity) > kEps) {
-        const Vector3D ahead = TransformPoint(p.position + p.velocity * AvoidTime(), inverse);
-        if (box_.Contains(ahead) && box_.Test(ahead, cur, &hit)) {
-            const Vector3D n = RotateByQuaternion(hit.normal, WorldRotation());
-            p.acceleration += n * (-Dot(p.velocity, n) * (1.0 - hit.fraction) * AvoidStrength());
-        }
-    }
+void CCollisionBox::Avoid(Particle& p, const Vector3D& ahead, const Vector3D& cur) const
+{
+    HitRecord hit;
+    if (!box_.Test(ahead, cur, &hit)) return;
+    const Vector3D& n = faceNormals_[hit.face];
+    p.acceleration += n * (-Dot(p.velocity, n) * (1.0 - hit.fraction) * AvoidStrength());
 }
 
 }  // namespace nimbrel

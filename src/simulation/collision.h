@@ -11,6 +11,7 @@
 
 #include "geometry/matrix4d.h"
 #include "geometry/vector3d.h"
+#include "particles/particle.h"
 #include "simulation/positioned_actor.h"
 
 namespace nimbrel {
@@ -20,12 +21,19 @@ inline constexpr int8_t kCollisionPriority = 40;
 inline constexpr double kCollisionEpsilon = 1e-10;
 // The default collision colour, (255 0 0 0).
 inline constexpr uint32_t kDefaultCollisionColour = 255u;
+// The largest squared length whose square root is not above kCollisionEpsilon: for a squared
+// length s, sqrt(s) > kCollisionEpsilon exactly when s > this, so the test needs no root.
+inline constexpr double kCollisionEpsilonSquaredBound = 0x1.79ca10c924224p-67;
+
+// The faces of the box in the order the box test tries them: +y, -y, +x, -x, +z, -z.
+inline constexpr int kBoxFaceCount = 6;
 
 // Where a move met a shape (box space until the caller turns it into world space).
 struct HitRecord {
     Vector3D point;
     Vector3D normal;        // unit length, out of the shape
     double fraction = 0.0;  // share of the move from its end back to the hit point
+    int face = -1;          // the box face hit (the box test's order), -1 for none
 };
 
 // Is a point in or on a sphere around the origin.
@@ -65,9 +73,11 @@ public:
     // Whether a move ending at `end` counts as ending inside (Test without a hit record).
     bool Contains(const Vector3D& end) const
     {
-        // The bounding sphere also turns away coordinates that are not numbers.
+        // The bounding sphere also turns away coordinates that are not numbers. The tests are
+        // combined without branches: which way they go depends on the particle.
         constexpr double hi = 1.0 - kCollisionEpsilon, lo = -1.0 + kCollisionEpsilon;
-        return InSphere(end) && !(end.x > hi || end.x < lo || end.y > hi || end.y < lo || end.z > hi || end.z < lo);
+        const bool outside = (end.x > hi) | (end.x < lo) | (end.y > hi) | (end.y < lo) | (end.z > hi) | (end.z < lo);
+        return InSphere(end) & !outside;
     }
 };
 
@@ -140,15 +150,45 @@ private:
 
 class CCollisionBox : public CCollisionShape {
 public:
+    CCollisionBox();
+    // The shape's update, then the face normals turned by the world rotation.
+    void Update(double time) override;
     // Nothing while flat; else every living particle, alive list first, then dying list.
-    void ApplyToSet(CParticleSet& set) override;
+    void ApplyToSet(CParticleSet& set) final;
     // Collision with the box, then avoidance.
-    void ApplyToParticle(Particle& particle) override;
+    void ApplyToParticle(Particle& particle) final
+    {
+        if (!IsFlat()) Collide(particle);
+    }
+    PassKind Kind() const override { return PassKind::kCollision; }
+    // ApplyToParticle of a box that is not flat. Most particles are far from the box: they
+    // cost two transforms and containment tests; the rest goes out of line.
+    void Collide(Particle& p) const
+    {
+        const Matrix4D& inverse = InverseMatrix();
+        const Vector3D cur = TransformPoint(p.position, inverse);
+        // The start of the move is only needed for a move that ended inside.
+        if (box_.Contains(cur)) Bounce(p, cur);
+        if (AvoidTime() > kCollisionEpsilon && Dot(p.velocity, p.velocity) > kCollisionEpsilonSquaredBound) {
+            const Vector3D ahead = TransformPoint(p.position + p.velocity * AvoidTime(), inverse);
+            if (box_.Contains(ahead)) Avoid(p, ahead, cur);
+        }
+    }
 
     const CBoxTest& Box() const { return box_; }
+    // The outward normal of a face (the box test's order) in world axes.
+    const Vector3D& FaceNormal(int face) const { return faceNormals_[face]; }
 
 private:
+    // The response to a move that ended inside at `cur` (box space), when the box test finds
+    // the face it entered by.
+    void Bounce(Particle& p, const Vector3D& cur) const;
+    // The avoiding push for a look-ahead point inside the box, from the box-space position
+    // `cur` before any response.
+    void Avoid(Particle& p, const Vector3D& ahead, const Vector3D& cur) const;
+
     CBoxTest box_;
+    Vector3D faceNormals_[kBoxFaceCount];
 };
 
 }  // namespace nimbrel

@@ -1,9 +1,6 @@
 // Death wish actor: criteria, the take decision, kills and link clean-up.
 #include "simulation/death_wish.h"
 
-#include "particles/particle_set.h"
-#include "particles/unit_random.h"
-
 namespace nimbrel {
 
 namespace {
@@ -30,23 +27,6 @@ void CDeathActor::SetMethod(int32_t method)
     if (DeathMethodWord(method)) method_ = method;
 }
 
-bool CDeathActor::MeetsCriterion(const Particle& p) const
-{
-    const double t = Time();
-    switch (method_) {
-    case kDeathByAge:
-        return t - p.birthTime - deathValue_ > 0.0;
-    case kDeathByCollisionAge:
-        return p.collisionTime != kTimeNotSet && t - p.collisionTime - deathValue_ > 0.0;
-    case kDeathBySlowness:
-        return Length(p.velocity) < deathValue_;
-    case kDeathByQuickness:
-        return Length(p.velocity) - deathValue_ > 0.0;
-    default:
-        return false;
-    }
-}
-
 void CDeathActor::ApplyToSet(CParticleSet& set)
 {
     const double t = Time();
@@ -55,9 +35,9 @@ void CDeathActor::ApplyToSet(CParticleSet& set)
     for (Particle& p : set.DyingList())
         if (t - p.deathTime - preDeathDuration_ > 0.0) Kill(p);
     set.RebuildLists();
-    const auto unlinkUnborn = [](const ParticleList& list) {
+    const auto unlinkUnborn = [&set](const ParticleList& list) {
         for (Particle& p : list)
-            if (p.link && p.link->birthTime == kTimeNotSet) p.link = nullptr;
+            if (p.link != kNoLink && IsBrokenLink(set, p)) p.link = kNoLink;
     };
     unlinkUnborn(set.AliveList());
     unlinkUnborn(set.DyingList());
@@ -65,27 +45,7 @@ void CDeathActor::ApplyToSet(CParticleSet& set)
 
 void CDeathActor::ApplyToParticle(Particle& p)
 {
-    bool taken;
-    if (probability_ >= 1.0)
-        taken = true;
-    else if (probability_ <= 0.0)
-        taken = false;
-    else
-        taken = UnitRandom() <= probability_;
-    if (!taken) return;
-    if (preDeathDuration_ != 0.0)
-        p.deathTime = ParticleTime(Time());
-    else
-        Kill(p);
-}
-
-void CDeathActor::Kill(Particle& p) const
-{
-    p.birthTime = kTimeNotSet;
-    p.colour = kInitialParticleColour;
-    p.deathTime = ParticleTime(Time());
-    p.link = nullptr;
-    p.collisionTime = kTimeNotSet;
+    DrawFromUnitRandom([&](RandomStream& random) { Take(p, random); });
 }
 
 }  // namespace nimbrel

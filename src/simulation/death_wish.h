@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "particles/particle_set.h"
+#include "particles/unit_random.h"
 #include "simulation/simulation_actor.h"
 
 namespace nimbrel {
@@ -31,9 +33,62 @@ public:
     int8_t Priority() const override;
     // Tests the alive particles, ends the dying ones whose time is over, rebuilds the lists
     // and clears links to particles that are not born.
-    void ApplyToSet(CParticleSet& set) override;
+    void ApplyToSet(CParticleSet& set) final;
     // The take decision for a particle that meets the criterion.
-    void ApplyToParticle(Particle& particle) override;
+    void ApplyToParticle(Particle& particle) final;
+    PassKind Kind() const override { return PassKind::kDeath; }
+
+    // The pass's step for one particle by the list it is in: an alive particle that meets
+    // the criterion faces the take decision, a dying one whose pre-death time is over dies.
+    // The list rebuild and the link check follow separately.
+    void Step(Particle& p, RandomStream& random) const
+    {
+        if (p.list == ParticleState::Alive) {
+            if (MeetsCriterion(p)) Take(p, random);
+        } else if (p.list == ParticleState::Dying) {
+            if (Time() - p.deathTime - preDeathDuration_ > 0.0) Kill(p);
+        }
+    }
+    // The take decision, drawing from `random` when the probability lies strictly between 0
+    // and 1.
+    void Take(Particle& p, RandomStream& random) const
+    {
+        bool taken;
+        if (probability_ >= 1.0)
+            taken = true;
+        else if (probability_ <= 0.0)
+            taken = false;
+        else
+            taken = random.Next() <= probability_;
+        if (!taken) return;
+        if (preDeathDuration_ != 0.0)
+            p.deathTime = ParticleTime(Time());
+        else
+            Kill(p);
+    }
+    // Whether a take decision may draw a random number.
+    bool Draws() const { return !(probability_ >= 1.0) && !(probability_ <= 0.0); }
+    // How many numbers Step draws for the particle: it follows the same tests.
+    int DrawsFor(const Particle& p) const
+    {
+        return Draws() && p.list == ParticleState::Alive && MeetsCriterion(p) ? 1 : 0;
+    }
+    bool MeetsCriterion(const Particle& p) const
+    {
+        const double t = Time();
+        switch (method_) {
+        case kDeathByAge:
+            return t - p.birthTime - deathValue_ > 0.0;
+        case kDeathByCollisionAge:
+            return p.collisionTime != kTimeNotSet && t - p.collisionTime - deathValue_ > 0.0;
+        case kDeathBySlowness:
+            return Length(p.velocity) < deathValue_;
+        case kDeathByQuickness:
+            return Length(p.velocity) - deathValue_ > 0.0;
+        default:
+            return false;
+        }
+    }
 
     int32_t Method() const { return method_; }
     // Ignores a number that names no method.
@@ -52,15 +107,28 @@ public:
     void SetProbability(double probability) { probability_ = probability; }
 
     // Makes the particle dead at the actor's time.
-    void Kill(Particle& particle) const;
+    void Kill(Particle& p) const
+    {
+        p.birthTime = kTimeNotSet;
+        p.colour = kInitialParticleColour;
+        p.deathTime = ParticleTime(Time());
+        p.link = kNoLink;
+        p.collisionTime = kTimeNotSet;
+    }
 
 private:
-    bool MeetsCriterion(const Particle& particle) const;
-
     int32_t method_ = kDeathByAge;
     double deathValue_ = 1.0;
     double preDeathDuration_ = 0.0;
     double probability_ = 1.0;
 };
+
+// A link that must be cut: to a record that is not born (unborn or dead), or to none of the
+// set's records.
+inline bool IsBrokenLink(const CParticleSet& set, const Particle& p)
+{
+    const Particle* target = set.Linked(p.link);
+    return !target || target->birthTime == kTimeNotSet;
+}
 
 }  // namespace nimbrel

@@ -2,12 +2,11 @@
 // finishing of a birth at the emitter's world placement.
 #include "simulation/fountain_emitter.h"
 
-#include <cmath>
-
 #include "geometry/matrix4d.h"
 #include "geometry/quaternion.h"
 #include "particles/particle_set.h"
 #include "particles/unit_random.h"
+#include "simulation/trigonometry.h"
 
 namespace nimbrel {
 
@@ -19,11 +18,21 @@ void CEmitter::Update(double time) { CPositionedActor::Update(time); }
 
 void CEmitter::ApplyToSet(CParticleSet& set)
 {
-    const ParticleList& unborn = set.UnbornList();
-    if (unborn.Empty()) return;
-    // The chain stays as it is while births change times; the rebuild sorts them afterwards.
-    for (Particle& p : unborn) ApplyToParticle(p);
+    if (set.UnbornList().Empty()) return;
+    GiveBirths(set);
     set.RebuildLists();
+}
+
+BirthRange CEmitter::GiveBirths(CParticleSet& set)
+{
+    BirthRange born;
+    // The list stays as it is while births change times; the rebuild sorts them afterwards.
+    for (Particle& p : set.UnbornList()) {
+        if (!p.IsUnborn()) continue;
+        ApplyToParticle(p);
+        born.Add(static_cast<uint32_t>(&p - set.Records()));
+    }
+    return born;
 }
 
 void CEmitter::ApplyToParticle(Particle& particle) { FinishBirth(particle); }
@@ -73,16 +82,19 @@ void CRateEmitter::Reset(double time)
     birthsDue_ = 0;
 }
 
-void CRateEmitter::ApplyToSet(CParticleSet& set)
+BirthRange CRateEmitter::GiveBirths(CParticleSet& set)
 {
-    const ParticleList& unborn = set.UnbornList();
-    if (unborn.Empty()) return;
+    BirthRange born;
     int32_t n = birthsDue_;
-    for (Particle* p = unborn.head; p && n > 0; p = p->next, --n) {
-        ApplyToParticle(*p);
+    if (n <= 0) return born;
+    for (Particle& p : set.UnbornList()) {
+        if (!p.IsUnborn()) continue;
+        ApplyToParticle(p);
         ++emitted_;
+        born.Add(static_cast<uint32_t>(&p - set.Records()));
+        if (--n == 0) break;
     }
-    set.RebuildLists();
+    return born;
 }
 
 void CRateEmitter::ApplyToParticle(Particle& particle)
@@ -96,8 +108,9 @@ Vector3D CRateEmitter::InitialVelocity()
     const RateEmitterParameters& q = parameters_;
     const double speed = q.minSpeed + UnitRandom() * (q.maxSpeed - q.minSpeed);
     const double half = (q.minSpread + UnitRandom() * (q.maxSpread - q.minSpread)) * 0.5;
-    const double c = kTwoPi * UnitRandom();
-    return {std::cos(c) * std::sin(half) * speed, std::sin(c) * std::sin(half) * speed, std::cos(half) * speed};
+    const SineCosine& c = TurnAngle(UnitRandomIndex());  // 2π × UnitRandom()
+    const SineCosine h = PortableSineCosine(half);
+    return {c.cosine * h.sine * speed, c.sine * h.sine * speed, h.cosine * speed};
 }
 
 // --- CEllipseEmitter --------------------------------------------------------------------------
@@ -105,9 +118,9 @@ Vector3D CRateEmitter::InitialVelocity()
 void CEllipseEmitter::ApplyToParticle(Particle& particle)
 {
     const double radius = UnitRandom();
-    const double a = kTwoPi * UnitRandom();
-    const double b = kTwoPi * UnitRandom();
-    particle.position = {radius * std::sin(b) * std::sin(a), radius * std::cos(b), radius * std::sin(b) * std::cos(a)};
+    const SineCosine& a = TurnAngle(UnitRandomIndex());  // 2π × UnitRandom()
+    const SineCosine& b = TurnAngle(UnitRandomIndex());
+    particle.position = {radius * b.sine * a.sine, radius * b.cosine, radius * b.sine * a.cosine};
     CRateEmitter::ApplyToParticle(particle);
 }
 

@@ -14,6 +14,19 @@ namespace nimbrel {
 inline constexpr int8_t kEmitterPriority = 100;
 inline constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
+// The index range of the records a birth pass gave birth to.
+struct BirthRange {
+    uint32_t first = UINT32_MAX;
+    uint32_t last = 0;
+
+    bool Empty() const { return first > last; }
+    void Add(uint32_t index)
+    {
+        if (index < first) first = index;
+        if (index > last) last = index;
+    }
+};
+
 // An actor that gives particles birth. A particle handed to ApplyToParticle carries its
 // birth point and velocity in the emitter's local axes; finishing the birth turns them into
 // world values and starts the particle's life at the emitter's current time.
@@ -23,10 +36,16 @@ public:
     // The inherit-velocity factor is a plain value (nothing to evaluate); then the
     // placement at `time`, which becomes the emitter's current time.
     void Update(double time) override;
-    // Every unborn particle of the set is born (then the set's lists are rebuilt).
-    void ApplyToSet(CParticleSet& set) override;
+    // When the set has unborn particles: GiveBirths, then the set's lists are rebuilt.
+    void ApplyToSet(CParticleSet& set) final;
     // Finishes the birth of a particle whose position and velocity are local.
     void ApplyToParticle(Particle& particle) override;
+    PassKind Kind() const override { return PassKind::kEmitter; }
+    // The births of one step in the set, from the head of its unborn list, without the list
+    // rebuild: every unborn particle is born here. Particles of the list that an earlier
+    // emitter of the same step gave birth to are passed over. Returns where the born records
+    // lie.
+    virtual BirthRange GiveBirths(CParticleSet& set);
 
     // How much of the emitter body's own motion a new particle takes along (0 = none).
     double InheritVelocity() const { return inheritVelocity_; }
@@ -59,9 +78,8 @@ public:
     void Update(double time) override;
     // Update(time), then no births due, no fraction and an emitted count of 0.
     void Reset(double time) override;
-    // Gives births-due unborn particles of the set their birth, from the head of its unborn
-    // list; rebuilds the set's lists when it had unborn particles.
-    void ApplyToSet(CParticleSet& set) override;
+    // Births-due unborn particles of the set are born, from the head of its unborn list.
+    BirthRange GiveBirths(CParticleSet& set) override;
     // InitialVelocity as the local velocity, then the birth is finished.
     void ApplyToParticle(Particle& particle) override;
     // A local velocity inside the cone of half-angle spread / 2 around +Z, at a speed between

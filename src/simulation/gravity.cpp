@@ -11,6 +11,4 @@ void CGravityActor::Update(double time)
     force_ = RotateByQuaternion({0.0, 0.0, 1.0}, WorldRotation()) * strength_;
 }
 
-void CGravityActor::ApplyToParticle(Particle& particle) { particle.acceleration += force_; }
-
 }  // namespace nimbrel

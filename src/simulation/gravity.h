@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geometry/vector3d.h"
+#include "particles/particle.h"
 #include "simulation/positioned_actor.h"
 
 namespace nimbrel {
@@ -14,7 +15,10 @@ public:
     // The placement at `time`, then force := strength × (0, 0, 1) turned by the world rotation.
     void Update(double time) override;
     // Adds the force to the particle's acceleration.
-    void ApplyToParticle(Particle& particle) override;
+    void ApplyToParticle(Particle& particle) final { Push(particle); }
+    void ApplyToSet(CParticleSet& set) final { CPositionedActor::ApplyToSet(set); }
+    PassKind Kind() const override { return PassKind::kGravity; }
+    void Push(Particle& particle) const { particle.acceleration += force_; }
 
     // Metres per second squared; negative values pull the other way.
     double Strength() const { return strength_; }

@@ -19,18 +19,6 @@ void CIntegrator::Reset(double time)
     dt_ = 0.0;
 }
 
-namespace {
-
-inline void Step(Particle& p, double dt)
-{
-    p.previousPosition = p.position;
-    p.velocity += p.acceleration * dt;
-    p.position += p.velocity * dt;
-    p.acceleration = Vector3D();
-}
-
-}  // namespace
-
 // The same walk as the positioned base, with the step inlined and dt held in a local (the
 // stores into particles would otherwise make the compiler reload it): this loop is the hot
 // path of every frame.

@@ -3,6 +3,7 @@
 // Update, then clears them. Runs first in every substep.
 #pragma once
 
+#include "particles/particle.h"
 #include "simulation/positioned_actor.h"
 
 namespace nimbrel {
@@ -12,6 +13,7 @@ inline constexpr int8_t kIntegratorPriority = 110;
 class CIntegrator final : public CPositionedActor {
 public:
     int8_t Priority() const override;
+    PassKind Kind() const override { return PassKind::kIntegrator; }
     // dt := time - time of the last Update; then stores the time.
     void Update(double time) override;
     // Update(time), then dt := 0.
@@ -24,6 +26,15 @@ public:
 
     // Step duration of the last Update, seconds.
     double Dt() const { return dt_; }
+
+    // The step of one particle; the simulation world's fused pass calls it as well.
+    static void Step(Particle& p, double dt)
+    {
+        p.previousPosition = p.position;
+        p.velocity += p.acceleration * dt;
+        p.position += p.velocity * dt;
+        p.acceleration = Vector3D();
+    }
 
 private:
     double dt_ = 0.0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "particles/particle.h"
 #include "simulation/color_path.h"
 #include "simulation/simulation_actor.h"
 
@@ -31,7 +32,17 @@ public:
     int8_t Priority() const override;
     // colour := path(x) for every particle of the alive list, then of the dying list, where x
     // is the age at the actor's time, the speed or the length of the acceleration.
-    void ApplyToSet(CParticleSet& set) override;
+    void ApplyToSet(CParticleSet& set) final;
+    void ApplyToParticle(Particle& particle) final { Shade(particle); }
+    PassKind Kind() const override { return PassKind::kColourByVariable; }
+    void Shade(Particle& p) const
+    {
+        switch (variable_) {
+        case kShadeBySpeed: p.colour = path_.Evaluate(Length(p.velocity)); break;
+        case kShadeByAcceleration: p.colour = path_.Evaluate(Length(p.acceleration)); break;
+        default: p.colour = path_.Evaluate(Time() - p.birthTime); break;
+        }
+    }
 
     CColorPath& Path() { return path_; }
     const CColorPath& Path() const { return path_; }
@@ -48,10 +59,11 @@ class CCollisionShading : public CPlainActor {
 public:
     int8_t Priority() const override;
     // Fades every living particle that has collided.
-    void ApplyToSet(CParticleSet& set) override;
+    void ApplyToSet(CParticleSet& set) final;
     // Over `duration` after the collision, the colour goes from the collision colour to the
     // particle's own colour, channel by channel; nothing for a duration up to 1e-10.
-    void ApplyToParticle(Particle& particle) override;
+    void ApplyToParticle(Particle& particle) final;
+    PassKind Kind() const override { return PassKind::kCollisionShading; }
 
     // Seconds.
     double Duration() const { return duration_; }

@@ -12,6 +12,22 @@ struct Particle;
 
 inline constexpr int8_t kDefaultActorPriority = 50;
 
+// How the simulation world may run an actor. An actor of one of the known kinds acts on each
+// particle by itself, reading nothing but that particle, so the world can run it together
+// with its neighbours in the actor list in one walk over the records; any other actor runs
+// its own ApplyToConnected.
+enum class PassKind : uint8_t {
+    kOwn,
+    kIntegrator,
+    kEmitter,
+    kDeath,
+    kGravity,
+    kWind,
+    kCollision,
+    kColourByVariable,
+    kCollisionShading,
+};
+
 class CSimulationActor {
 public:
     CSimulationActor() = default;
@@ -29,6 +45,10 @@ public:
     virtual void ApplyToSet(CParticleSet& set) = 0;
     // Acts on one particle.
     virtual void ApplyToParticle(Particle& particle) = 0;
+    // The kind the world's fused pass knows the actor by; kOwn unless a class says otherwise
+    // (such a class makes its ApplyToSet and ApplyToParticle final, so that the fused pass
+    // and the actor's own walk cannot part).
+    virtual PassKind Kind() const { return PassKind::kOwn; }
 
     // ApplyToSet for every affected set, in list order.
     void ApplyToConnected();

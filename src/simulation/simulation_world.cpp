@@ -5,10 +5,23 @@
 #include <new>
 
 #include "particles/particle_set.h"
+#include "simulation/parallel_for.h"
 
 namespace nimbrel {
 
-CSimulationWorld::CSimulationWorld() { AddActor(integrator_); }
+CSimulationWorld::CSimulationWorld()
+{
+    AddActor(integrator_);
+    SetThreadCount(0);
+}
+
+unsigned CSimulationWorld::SetThreadCount(unsigned threads)
+{
+    if (threads == 0) threads = MachineThreadCount();
+    threads_ = std::min(threads, CThreadPool::Shared().Reserve(threads));
+    SetProgramThreadCount(threads_);
+    return threads_;
+}
 
 CSimulationWorld::~CSimulationWorld() = default;
 
@@ -63,14 +76,12 @@ void CSimulationWorld::Advance(double frameDuration)
         const double h = frameDuration / static_cast<double>(substeps_);
         for (uint32_t step = 0; step < substeps_; ++step) {
             time_ = time_ + h;
-            for (auto& entry : actors_) {
-                entry.object->Update(time_);
-                entry.object->ApplyToConnected();
-            }
+            fused_.RunSubstep(actors_, time_, threads_);
         }
     }
+    // The recycling actor's pass (RecycleDead of every set), on the substeps' threads.
     recycling_.Update(time_);
-    recycling_.ApplyToConnected();
+    for (CParticleSet* set : recycling_.AffectedSets()) fused_.Recycle(*set, threads_);
 }
 
 void CSimulationWorld::SetTime(double time)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "containers/named_list.h"
+#include "simulation/fused_pass.h"
 #include "simulation/integrator.h"
 #include "simulation/recycling_actor.h"
 #include "simulation/simulation_actor.h"
@@ -43,7 +44,8 @@ public:
     void RemoveSet(const CParticleSet& set);
 
     // One frame of frameDuration seconds in Substeps() equal substeps, then the recycling
-    // pass. Allocates nothing.
+    // pass. Allocates nothing. The result is that of every actor's Update and
+    // ApplyToConnected in turn in every substep, whatever the thread count.
     void Advance(double frameDuration);
     // time := t; every registered set is reset (all unborn); every actor is reset to t.
     void SetTime(double time);
@@ -53,6 +55,11 @@ public:
     void SetTimeWithoutReset(double time) { time_ = time; }
     uint32_t Substeps() const { return substeps_; }
     void SetSubsteps(uint32_t substeps) { substeps_ = substeps; }
+    // Threads that share the walks of a substep: the machine's processor count unless set;
+    // 0 sets that count again. Starts the shared pool's missing workers, so call it outside
+    // the steps. Returns the count in effect (lower when threads cannot be started).
+    unsigned SetThreadCount(unsigned threads);
+    unsigned ThreadCount() const { return threads_; }
 
     // Preview grid: spacing in metres and lines on each side of the origin.
     double GridSpacing() const { return gridSpacing_; }
@@ -71,6 +78,8 @@ private:
     CIntegrator integrator_;
     CRecyclingActor recycling_;
     ActorList actors_;
+    CFusedPass fused_;
+    unsigned threads_ = 1;
     std::vector<CParticleSet*> sets_;
     double time_ = 0.0;
     uint32_t substeps_ = 1;

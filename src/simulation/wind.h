@@ -4,7 +4,10 @@
 #pragma once
 
 #include "geometry/vector3d.h"
+#include "particles/particle.h"
+#include "particles/unit_random.h"
 #include "simulation/positioned_actor.h"
+#include "simulation/trigonometry.h"
 
 namespace nimbrel {
 
@@ -16,11 +19,27 @@ public:
     // direction := (0, 0, 1); the placement is refreshed by the next Update.
     void Reset(double time) override;
     // Adds ForceAt(particle position) to the particle's acceleration.
-    void ApplyToParticle(Particle& particle) override;
+    void ApplyToParticle(Particle& particle) final;
+    void ApplyToSet(CParticleSet& set) final { CPositionedActor::ApplyToSet(set); }
+    PassKind Kind() const override { return PassKind::kWind; }
 
     // The wind's push on a particle at `position` (world space). Draws three numbers from
     // UnitRandom when the turbulence is not 0 and the position lies inside the sphere.
     Vector3D ForceAt(const Vector3D& position) const;
+    // The same, drawing from `random`.
+    Vector3D ForceAt(const Vector3D& position, RandomStream& random) const;
+    void Push(Particle& particle, RandomStream& random) const
+    {
+        particle.acceleration += ForceAt(particle.position, random);
+    }
+    // Whether a push may draw random numbers.
+    bool Draws() const { return turbulence_ != 0.0; }
+    // How many numbers ForceAt draws for a particle at `position`: it follows the same tests.
+    int DrawsAt(const Vector3D& position) const
+    {
+        if (turbulence_ == 0.0) return 0;
+        return boundingRadius_ != 0.0 && Length(position - WorldPosition()) >= boundingRadius_ ? 0 : 3;
+    }
 
     // Radius of the sphere outside which the wind does nothing, metres; 0 is unbounded.
     double BoundingRadius() const { return boundingRadius_; }
@@ -57,5 +76,38 @@ private:
     Vector3D direction_{0.0, 0.0, 1.0};
     double falloffWidth_ = 0.0;
 };
+
+inline Vector3D CWindField::ForceAt(const Vector3D& position, RandomStream& random) const
+{
+    const Vector3D rel = position - WorldPosition();
+
+    double f = 1.0;
+    if (boundingRadius_ != 0.0) {
+        const double d = Length(rel);
+        if (d >= boundingRadius_) return {};
+        if (falloffWidth_ > 0.0) f = (boundingRadius_ - d) / falloffWidth_;
+    }
+
+    const double s = forwardStrength_ * f;
+    Vector3D force = direction_ * s;
+
+    if (turbulence_ != 0.0) {
+        // Magnitude, then the two angles θ and φ of a full turn each.
+        const double m = random.Next() * turbulence_ * s;
+        const SineCosine& theta = WindAngle(random.NextIndex());
+        const SineCosine& phi = WindAngle(random.NextIndex());
+        // The table is larger than the nearest caches; the next push's angles are read ahead.
+        __builtin_prefetch(&WindAngle(random.PeekIndex(2)));
+        __builtin_prefetch(&WindAngle(random.PeekIndex(3)));
+        force += Vector3D(m * theta.sine * phi.cosine, m * theta.sine * phi.sine, m * theta.cosine);
+    }
+
+    if (swirlStrength_ != 0.0 || inwardStrength_ != 0.0) {
+        const Vector3D q = Cross(rel, direction_);
+        if (swirlStrength_ != 0.0) force += q * (swirlStrength_ * f);
+        if (inwardStrength_ != 0.0) force += Cross(q, direction_) * (inwardStrength_ * f);
+    }
+    return force;
+}
 
 }  // namespace nimbrel

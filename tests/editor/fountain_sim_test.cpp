@@ -48,7 +48,7 @@ public:
     {
         alive.push_back(set.AliveList().count);
         if (!captured && set.AliveList().count > 0) {
-            first = *set.AliveList().head;
+            first = *set.AliveList().Head();
             captured = true;
         }
     }

@@ -1,7 +1,10 @@
 // Motion files: the exact bytes of header and frames for each channel, links, the outer size
 // after closing, and the per-group recording operations with their failures.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <bit>
 #include <cstdint>
@@ -84,6 +87,34 @@ TEST_F(MotionFileTest, ThreeParticlesOneFrameWithTheDefaultChannels)
     EXPECT_EQ(ReadAll(File("g.nbm")), e.s);
 }
 
+TEST_F(MotionFileTest, AWriteThatFailsBehindTheSimulationIsReportedByTheNextFrameOrTheClose)
+{
+    // The file may not grow beyond its header and one frame: the second frame's write fails
+    // on the recorder's writer thread.
+    CParticleSet set;
+    FillThree(set);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    for (bool closeRightAway : {false, true}) {
+        SCOPED_TRACE(closeRightAway ? "closed after the failing frame" : "another frame after it");
+        CMotionRecorder recorder(set);
+        ASSERT_EQ(recorder.Open(File("g.nbm")), 0);
+        rlimit limit = old;
+        limit.rlim_cur = 26 + 92;  // header and one frame (no pad at the end)
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        EXPECT_EQ(recorder.WriteFrame(), 0);
+        EXPECT_EQ(recorder.WriteFrame(), 0);  // handed over; written while the caller goes on
+        if (!closeRightAway) {
+            EXPECT_EQ(recorder.WriteFrame(), kWriteFailed);
+            EXPECT_TRUE(recorder.Failed());
+        }
+        EXPECT_EQ(recorder.Close(), kWriteFailed);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    }
+    std::signal(SIGXFSZ, oldHandler);
+}
+
 TEST_F(MotionFileTest, ZeroFramesAndAFileNeverClosed)
 {
     CParticleSet set;
@@ -115,15 +146,14 @@ TEST_F(MotionFileTest, ZeroFramesAndAFileNeverClosed)
 
 TEST_F(MotionFileTest, EveryChannelWithSizesAndLinks)
 {
-    CParticleSet set, other;
+    CParticleSet set;
     ASSERT_TRUE(set.SetCapacity(6));
-    ASSERT_TRUE(other.SetCapacity(2));
     set.SetChannels(kChannelPosition | kChannelFlags | kChannelColour | kChannelLinks | kChannelSize);
     Particle* r = set.Records();
     for (int i = 0; i < 6; ++i) r[i].size = 0.5f * static_cast<float>(i);
-    r[0].link = &r[5];
-    r[3].link = &r[0];
-    r[4].link = &other.Records()[1];  // not a record of this set: no index
+    r[0].link = 5;
+    r[3].link = 0;
+    r[4].link = 6;  // names no record of this set: no index
     CMotionRecorder recorder(set);
     ASSERT_EQ(recorder.Open(File("g.nbm")), 0);
     ASSERT_EQ(recorder.WriteFrame(), 0);

@@ -28,7 +28,7 @@ void ExpectNoParticles(const CParticleSet& set)
     EXPECT_EQ(set.Capacity(), 0u);
     EXPECT_EQ(set.Records(), nullptr);
     for (const ParticleList* list : {&set.UnbornList(), &set.AliveList(), &set.DyingList(), &set.DeadList()}) {
-        EXPECT_EQ(list->head, nullptr);
+        EXPECT_EQ(list->Head(), nullptr);
         EXPECT_EQ(list->count, 0u);
     }
 }
@@ -44,7 +44,6 @@ public:
 
 TEST(Particle, InitialiseMakesUnbornAndKeepsLastPositionAsPrevious)
 {
-    Particle other;
     Particle p;
     p.position = {1, 2, 3};
     p.velocity = {4, 5, 6};
@@ -55,9 +54,8 @@ TEST(Particle, InitialiseMakesUnbornAndKeepsLastPositionAsPrevious)
     p.colour = 0x12345678u;
     p.collisionTime = 2.5f;
     p.collisionColour = 0xFFu;
-    p.link = &other;
+    p.link = 3;
     p.size = 4.0f;
-    p.next = &other;
     p.Initialise();
     EXPECT_EQ(p.previousPosition, Vector3D(1, 2, 3));
     EXPECT_EQ(p.position, Vector3D());
@@ -68,7 +66,7 @@ TEST(Particle, InitialiseMakesUnbornAndKeepsLastPositionAsPrevious)
     EXPECT_EQ(p.collisionTime, -1.0f);
     EXPECT_EQ(p.colour, 0xFF000000u);
     EXPECT_EQ(p.collisionColour, 0u);
-    EXPECT_EQ(p.link, nullptr);
+    EXPECT_EQ(p.link, kNoLink);
     EXPECT_EQ(p.size, 1.0f);
     EXPECT_TRUE(p.IsUnborn());
 }

@@ -44,3 +44,27 @@ TEST(UnitRandom, BothEndsOfTheRangeOccur)
     SetUnitRandomSeed(SeedBefore(0x8000FFFFu));
     EXPECT_EQ(UnitRandom(), 0.0);
 }
+
+TEST(UnitRandom, SkipAheadLandsWhereTheStepsWould)
+{
+    // Jumps of every size that a pass uses, from 0 up to more than 2^32 draws.
+    const uint64_t jumps[] = {0, 1, 2, 3, 7, 64, 1000, 65535, 1234567, (1ull << 32) + 5};
+    for (uint32_t seed : {1u, 0xDEADBEEFu, 0u}) {
+        for (uint64_t k : jumps) {
+            uint32_t stepped = seed;
+            // 2^32 steps come back to the start: the generator's period is 2^32.
+            for (uint64_t i = 0; i < k % (1ull << 32); ++i) stepped = NextRandomSeed(stepped);
+            EXPECT_EQ(SkipRandomSeed(seed, k), stepped) << seed << " " << k;
+        }
+    }
+    // A stream continues the program-wide sequence from the same seed.
+    SetUnitRandomSeed(77);
+    RandomStream stream{77};
+    for (int i = 0; i < 5; ++i) {
+        const uint32_t ahead = stream.PeekIndex(1);
+        const double mine = stream.Next();
+        EXPECT_EQ(mine, UnitRandom());
+        EXPECT_EQ(mine, RandomValueOf(ahead));
+    }
+    EXPECT_EQ(stream.seed, UnitRandomSeed());
+}

@@ -87,11 +87,9 @@ TEST_F(DrawerTest, LinksAreDrawnFromAliveAndDyingParticles)
     Particle& target = Place(1, -0.2, 1.0, 0.1f, kTimeNotSet, kRed);
     Particle& dying = Place(2, 0.2, 1.0, 0.1f, 0.3f, kRed);
     Place(3, 0.6, 1.0, 0.1f, kTimeNotSet, kRed);
-    alive.link = &target;
-    dying.link = &set.Records()[3];
-    Particle stranger;  // not a record of this set: never followed
-    stranger.position = {0.0, 1.0, 0.0};
-    target.link = &stranger;
+    alive.link = 1;
+    dying.link = 3;
+    target.link = set.Capacity();  // names no record of this set: never followed
     set.RebuildLists();
     renderer.Redraw();
 

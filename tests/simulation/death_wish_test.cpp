@@ -70,7 +70,7 @@ TEST(DeathWish, KillLeavesSizeAndCollisionColourAndPriorityIs90)
     p.size = 2.5f;
     p.collisionTime = 0.25f;
     p.collisionColour = 0x0000FF00;
-    p.link = &set.Records()[1];
+    p.link = 1;
     Bear(set, 1, 1.0f);
     set.RebuildLists();
     CDeathActor actor;
@@ -79,7 +79,7 @@ TEST(DeathWish, KillLeavesSizeAndCollisionColourAndPriorityIs90)
     EXPECT_EQ(p.birthTime, -1.0f);
     EXPECT_EQ(p.deathTime, 1.5f);
     EXPECT_EQ(p.colour, 0xFF000000u);
-    EXPECT_EQ(p.link, nullptr);
+    EXPECT_EQ(p.link, kNoLink);
     EXPECT_EQ(p.collisionTime, -1.0f);
     EXPECT_EQ(p.size, 2.5f);
     EXPECT_EQ(p.collisionColour, 0x0000FF00u);
@@ -174,12 +174,12 @@ TEST(DeathWish, LinksToParticlesKilledInTheSameSubstepAreCleared)
     Particle& young = Bear(set, 0, 1.0f);
     Bear(set, 1, 0.0f);
     Particle& other = Bear(set, 2, 1.0f);
-    young.link = &set.Records()[1];
-    other.link = &set.Records()[0];
+    young.link = 1;
+    other.link = 0;
     set.RebuildLists();
     CDeathActor actor;
     Step(actor, set, 1.5);
     ASSERT_TRUE(set.Records()[1].IsDead());
-    EXPECT_EQ(young.link, nullptr);
-    EXPECT_EQ(other.link, &young);
+    EXPECT_EQ(young.link, kNoLink);
+    EXPECT_EQ(other.link, 0u);
 }

@@ -1,0 +1,149 @@
+// What a picture of a flipbook (nimbrel render --frames) costs beyond the frame's simulation:
+// 10^5 particles (a fountain that fills the group in the first frames, gravity, a floor, the
+// shader), 640 x 480, through the editor as the tool drives it. BM_FrameSimulation steps one
+// frame; BM_FrameAndPicture steps it, redraws the preview and takes its picture; BM_Png
+// compresses and writes one such picture (the tool does that on other threads).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "host/main_dialog.h"
+#include "files/png_file.h"
+#include "platform/gfx/png_io.h"
+#include "platform/settings/settings_store.h"
+#include "platform/ui/scripted_prompts.h"
+#include "project/directories.h"
+
+using namespace nimbrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kProject = R"(NIMBREL 1
+ProjectOptions
+{
+	OverSampling 2
+	StartFrame 0
+	StopFrame 100000
+}
+DataBook
+{
+	AddInstance "Camera" 0 "Camera"
+	{
+		Position (0 2 -8)
+		Rotation (0 0.2 0)
+	}
+	AddInstance "Particle Group" 1 "G"
+	{
+		NumParticles 100000
+	}
+	AddInstance "Fountain Emitter" 2 "F"
+	{
+		Rotation (0 -1.5708 0)
+		BirthRate 300000
+		BirthSpeed 2 5
+		SpreadAngle 0 1
+	}
+	AddInstance "Gravity" 3 "Gravity"
+	{
+		Rotation (0 1.5708 0)
+	}
+	AddInstance "Collision Detection" 4 "Floor"
+	{
+		Position (0 -1 0)
+		Size (50 1 50)
+	}
+	AddInstance "Particle Shader" 5 "S"
+	{
+		CollisionShading 1
+	}
+	Connections
+	{
+		Standard 1 2
+		Standard 2 1
+		Standard 1 3
+		Standard 3 1
+		Standard 1 4
+		Standard 4 1
+		Standard 1 5
+		Standard 5 1
+	}
+}
+)";
+
+// The editor with the project loaded, 30 frames in, drawing into a 640 x 480 picture.
+struct Flipbook {
+    fs::path root = fs::temp_directory_path() / ("nimbrel_flipbook_bench_" + std::to_string(::getpid()));
+    std::unique_ptr<SettingsStore> store;
+    std::unique_ptr<Directories> directories;
+    ScriptedPrompts prompts;
+    std::unique_ptr<CMainDialog> editor;
+
+    bool Open()
+    {
+        fs::create_directories(root);
+        std::ofstream(root / "flip.prj") << kProject;
+        store = std::make_unique<SettingsStore>(root / "settings");
+        directories = std::make_unique<Directories>(*store);
+        editor = std::make_unique<CMainDialog>(*directories, &prompts);
+        editor->SetUp();
+        if (editor->LoadProject((root / "flip.prj").string()) != LoadResult::kLoaded) return false;
+        editor->SetPreviewSwitch(false);
+        return editor->Preview().Attach(642, 482) && editor->SimulateToFrame(30);
+    }
+    ~Flipbook()
+    {
+        editor.reset();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+void BM_FrameSimulation(benchmark::State& state)
+{
+    Flipbook book;
+    if (!book.Open()) {
+        state.SkipWithError("the project does not open");
+        return;
+    }
+    for (auto _ : state) book.editor->ClickStep();
+}
+
+void BM_FrameAndPicture(benchmark::State& state)
+{
+    Flipbook book;
+    if (!book.Open()) {
+        state.SkipWithError("the project does not open");
+        return;
+    }
+    for (auto _ : state) {
+        book.editor->ClickStep();
+        book.editor->RefreshPreview();
+        benchmark::DoNotOptimize(book.editor->Preview().AreaImage());
+    }
+}
+
+void BM_Png(benchmark::State& state)
+{
+    Flipbook book;
+    if (!book.Open()) {
+        state.SkipWithError("the project does not open");
+        return;
+    }
+    book.editor->RefreshPreview();
+    const CImage picture = book.editor->Preview().AreaImage();
+    const std::string path = (book.root / "f.png").string();
+    for (auto _ : state) WritePng(path, picture);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FrameSimulation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAndPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Png)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

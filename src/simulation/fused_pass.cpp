@@ -1,0 +1,555 @@
+// Fused pass: planning a group of actors per set, the births, counting the random draws of
+// each range, and the walks.
+#include "simulation/fused_pass.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "particles/particle_set.h"
+#include "particles/unit_random.h"
+#include "simulation/collision.h"
+#include "simulation/death_wish.h"
+#include "simulation/fountain_emitter.h"
+#include "simulation/gravity.h"
+#include "simulation/integrator.h"
+#include "simulation/parallel_for.h"
+#include "simulation/particle_shader.h"
+#include "simulation/wind.h"
+
+namespace nimbrel {
+
+namespace {
+
+// Fixed limits keep the planning free of allocation; a group beyond them runs actor by
+// actor instead, with the same result.
+constexpr int kMaxRanges = 1024;
+constexpr int kMaxStages = 24;
+constexpr int kMaxSets = 16;
+constexpr int kMaxDraws = 16;    // drawing stages of a group, over all its sets
+constexpr int kMaxSetDraws = 8;  // drawing stages of one set's walk
+// Records per range: 256 KB, within a core's second-level cache.
+constexpr uint32_t kRangeRecords = 2048;
+// A range's published draw count: the count of the range alone, or the total up to and
+// including it, in the low bits.
+constexpr uint64_t kPublishedCount = 1ull << 62;
+constexpr uint64_t kPublishedTotal = 1ull << 63;
+constexpr uint64_t kPublishedValue = kPublishedCount - 1;
+
+enum class Step : uint8_t { kIntegrate, kRebuild, kDeath, kGravity, kWind, kCollision, kColour, kShading };
+
+// One actor's step in a set's walk.
+struct Stage {
+    Step step;
+    CSimulationActor* actor;
+    double dt;      // the integrator's step
+    int draw;       // the stage's slot among the set's drawing stages, or -1
+};
+
+// What the group does to one set.
+struct SetPlan {
+    CParticleSet* set;
+    Stage stages[kMaxStages];
+    int stageCount;
+    int drawCount;        // drawing stages of the walk
+    bool hasDeath;        // the walk kills: links may need cutting
+    BirthRange born;
+    uint32_t begin, end;  // the records to walk
+    unsigned ranges;
+
+    uint32_t RangeBegin(unsigned r) const
+    {
+        return begin + static_cast<uint32_t>(static_cast<uint64_t>(end - begin) * r / ranges);
+    }
+};
+
+// One drawing stage on one set, in the order in which the actors one by one would draw.
+struct Draw {
+    int plan;
+    int slot;
+    int stage;
+    bool seesDying;  // may draw for particles of the dying list
+    bool moves;      // its draws depend on the moves (integrator, collisions) before it
+    uint64_t alive[kMaxRanges];
+    uint64_t dying[kMaxRanges];
+    uint32_t aliveSeed[kMaxRanges];
+    uint32_t dyingSeed[kMaxRanges];
+};
+
+// What one range of a walk keeps: its streams and what it found.
+struct alignas(64) Range {
+    RandomStream alive[kMaxSetDraws];
+    RandomStream dying[kMaxSetDraws];
+    ListChanges changes;
+    bool links;
+    uint64_t aliveDraws, dyingDraws;  // of the stage being counted
+};
+
+bool IsLiving(const Particle& p) { return p.InLivingList(); }
+
+// Runs stages [0, stop) of the plan on one particle. Counting, it runs only what decides
+// whether the last stage draws (deaths, and the moves when `moves`) and counts that stage's
+// draws instead of running it.
+template <bool kCounting>
+void RunStages(const Stage* stages, int stop, Particle& p, Range& range, bool moves = true)
+{
+    RandomStream unused;  // for stages that do not draw
+    // A drawing stage's stream for the list the particle is in as the stage starts.
+    const auto random = [&](const Stage& st) -> RandomStream& {
+        if (st.draw < 0) return unused;
+        return p.list == ParticleState::Dying ? range.dying[st.draw] : range.alive[st.draw];
+    };
+    for (int s = 0; s < stop; ++s) {
+        const Stage& st = stages[s];
+        if (kCounting && s == stop - 1) {
+            const int draws = st.step == Step::kWind
+                                  ? (IsLiving(p) ? static_cast<const CWindField*>(st.actor)->DrawsAt(p.position) : 0)
+                                  : static_cast<const CDeathActor*>(st.actor)->DrawsFor(p);
+            (p.list == ParticleState::Dying ? range.dyingDraws : range.aliveDraws) += static_cast<uint64_t>(draws);
+            return;
+        }
+        switch (st.step) {
+        case Step::kIntegrate:
+            if ((!kCounting || moves) && IsLiving(p)) CIntegrator::Step(p, st.dt);
+            break;
+        case Step::kRebuild:
+            p.list = p.State();
+            break;
+        case Step::kDeath:
+            static_cast<const CDeathActor*>(st.actor)->Step(p, random(st));
+            p.list = p.State();
+            break;
+        case Step::kGravity:
+            if (!kCounting && IsLiving(p)) static_cast<const CGravityActor*>(st.actor)->Push(p);
+            break;
+        case Step::kWind:
+            if (!kCounting && IsLiving(p)) static_cast<const CWindField*>(st.actor)->Push(p, random(st));
+            break;
+        case Step::kCollision:
+            if ((!kCounting || moves) && IsLiving(p)) static_cast<const CCollisionBox*>(st.actor)->Collide(p);
+            break;
+        case Step::kColour:
+            if (!kCounting && IsLiving(p)) static_cast<const CColorByVariable*>(st.actor)->Shade(p);
+            break;
+        case Step::kShading:
+            if (!kCounting && IsLiving(p) && p.collisionTime != kTimeNotSet)
+                static_cast<CCollisionShading*>(st.actor)->ApplyToParticle(p);
+            break;
+        }
+    }
+}
+
+// The walk over one range: every stage on every record, noting list changes and links.
+void Walk(const SetPlan& plan, unsigned r, Range& range)
+{
+    range.changes = ListChanges();
+    range.links = false;
+    Particle* const records = plan.set->Records();
+    const Stage* const stages = plan.stages;
+    const int stageCount = plan.stageCount;
+    const uint32_t end = plan.RangeBegin(r + 1);
+    for (uint32_t i = plan.RangeBegin(r); i < end; ++i) {
+        Particle& p = records[i];
+        const ParticleState from = p.list;
+        RunStages<false>(stages, stageCount, p, range);
+        range.changes.Note(i, from, p.list);
+        if (p.link != kNoLink && IsLiving(p)) range.links = true;
+    }
+}
+
+// The draws one stage makes over one range, from a walk up to it on copies of the records.
+void Count(const SetPlan& plan, int stage, bool moves, unsigned r, Range& range)
+{
+    range.aliveDraws = range.dyingDraws = 0;
+    const Particle* const records = plan.set->Records();
+    const uint32_t end = plan.RangeBegin(r + 1);
+    for (uint32_t i = plan.RangeBegin(r); i < end; ++i) {
+        Particle copy = records[i];
+        RunStages<true>(plan.stages, stage + 1, copy, range, moves);
+    }
+}
+
+// Whether the draws of a stage depend on where the particles are or how fast they move:
+// the wind's inside a bounding sphere, the death wish's for the speed methods, and any stage's
+// after a death wish by speed or after a collision.
+bool DrawsDependOnMoves(const Stage* stages, int stage)
+{
+    const auto bySpeed = [](const Stage& st) {
+        const int32_t method = static_cast<const CDeathActor*>(st.actor)->Method();
+        return method == kDeathBySlowness || method == kDeathByQuickness;
+    };
+    for (int s = 0; s <= stage; ++s) {
+        const Stage& st = stages[s];
+        if (st.step == Step::kDeath && bySpeed(st)) return true;
+        if (st.step == Step::kCollision && s < stage) return true;
+        if (s == stage && st.step == Step::kWind && static_cast<const CWindField*>(st.actor)->BoundingRadius() != 0.0)
+            return true;
+    }
+    return false;
+}
+
+Step StepOf(PassKind kind)
+{
+    switch (kind) {
+    case PassKind::kIntegrator: return Step::kIntegrate;
+    case PassKind::kDeath: return Step::kDeath;
+    case PassKind::kGravity: return Step::kGravity;
+    case PassKind::kWind: return Step::kWind;
+    case PassKind::kCollision: return Step::kCollision;
+    case PassKind::kColourByVariable: return Step::kColour;
+    case PassKind::kCollisionShading: return Step::kShading;
+    default: return Step::kRebuild;  // emitters: their list rebuild
+    }
+}
+
+bool StageDraws(const Stage& st)
+{
+    if (st.step == Step::kWind) return static_cast<const CWindField*>(st.actor)->Draws();
+    if (st.step == Step::kDeath) return static_cast<const CDeathActor*>(st.actor)->Draws();
+    return false;
+}
+
+}  // namespace
+
+struct CFusedPass::Work {
+    SetPlan plans[kMaxSets];
+    int planCount = 0;
+    Draw draws[kMaxDraws];
+    int drawCount = 0;
+    Range ranges[kMaxRanges];
+    std::atomic<uint64_t> published[kMaxRanges];
+
+    // How the ranges of the drawing stages get their seeds:
+    // - kOneRange: one stage walked as one range starts at the sequence's seed;
+    // - kLookBack: one stage that draws only for alive particles: each range counts its draws
+    //   just before its walk and adds those of the ranges before it as they are published;
+    // - kCounted: each stage's draws are counted range by range beforehand (a walk up to that
+    //   stage on copies, the earlier stages' draws already seeded).
+    enum Seeding { kNoDraws, kOneRange, kLookBack, kCounted };
+
+    // The plan of a set, made when missing; null beyond the limit.
+    SetPlan* PlanFor(CParticleSet* set)
+    {
+        for (int i = 0; i < planCount; ++i)
+            if (plans[i].set == set) return &plans[i];
+        if (planCount == kMaxSets) return nullptr;
+        SetPlan& plan = plans[planCount++];
+        plan.set = set;
+        plan.stageCount = 0;
+        plan.drawCount = 0;
+        plan.hasDeath = false;
+        plan.born = BirthRange();
+        plan.begin = plan.end = 0;
+        plan.ranges = 0;
+        return &plan;
+    }
+
+    // Each set's stages in actor order; the emitters' list rebuild once, where the first of
+    // them stands. False beyond the limits.
+    bool Plan(Entry* first, Entry* last)
+    {
+        planCount = drawCount = 0;
+        for (Entry* e = first; e != last; e = e->next) {
+            CSimulationActor* actor = e->object;
+            const PassKind kind = actor->Kind();
+            for (CParticleSet* set : actor->AffectedSets()) {
+                SetPlan* plan = PlanFor(set);
+                if (!plan || plan->stageCount == kMaxStages) return false;
+                if (kind == PassKind::kEmitter && plan->stageCount > 0 &&
+                    plan->stages[plan->stageCount - 1].step == Step::kRebuild)
+                    continue;
+                plan->stages[plan->stageCount++] = {StepOf(kind), actor, 0.0, -1};
+                if (kind == PassKind::kDeath) plan->hasDeath = true;
+            }
+        }
+        return true;
+    }
+
+    // What the updates decide: the integrator's step, and boxes that collide with nothing.
+    void Settle()
+    {
+        for (int i = 0; i < planCount; ++i) {
+            SetPlan& plan = plans[i];
+            int kept = 0;
+            for (int s = 0; s < plan.stageCount; ++s) {
+                Stage st = plan.stages[s];
+                if (st.step == Step::kCollision && static_cast<const CCollisionBox*>(st.actor)->IsFlat()) continue;
+                if (st.step == Step::kIntegrate) st.dt = static_cast<const CIntegrator*>(st.actor)->Dt();
+                plan.stages[kept++] = st;
+            }
+            plan.stageCount = kept;
+        }
+    }
+
+    // The stages that draw, numbered in the order the actors would draw one by one: actor by
+    // actor, each actor's sets in turn. False beyond the limits.
+    bool NumberDraws(Entry* first, Entry* last)
+    {
+        for (Entry* e = first; e != last; e = e->next) {
+            for (CParticleSet* set : e->object->AffectedSets()) {
+                SetPlan* plan = PlanFor(set);
+                for (int s = 0; s < plan->stageCount; ++s) {
+                    Stage& st = plan->stages[s];
+                    if (st.actor != e->object || !StageDraws(st)) continue;
+                    if (drawCount == kMaxDraws || plan->drawCount == kMaxSetDraws) return false;
+                    Draw& d = draws[drawCount++];
+                    d.plan = static_cast<int>(plan - plans);
+                    d.slot = st.draw = plan->drawCount++;
+                    d.stage = s;
+                    d.moves = DrawsDependOnMoves(plan->stages, s);
+                    // The dying list is empty at this stage unless it was not at the start or
+                    // a death wish before it lets particles die slowly.
+                    d.seesDying = false;
+                    if (st.step == Step::kWind) {
+                        d.seesDying = !set->DyingList().Empty();
+                        for (int b = 0; b < s; ++b)
+                            if (plan->stages[b].step == Step::kDeath &&
+                                static_cast<const CDeathActor*>(plan->stages[b].actor)->PreDeathDuration() != 0.0)
+                                d.seesDying = true;
+                    }
+                }
+            }
+        }
+        return true;
+    }
+
+    // Births, in actor order, through the one sequence.
+    void GiveBirths(Entry* first, Entry* last)
+    {
+        for (Entry* e = first; e != last; e = e->next) {
+            if (e->object->Kind() != PassKind::kEmitter) continue;
+            auto* emitter = static_cast<CEmitter*>(e->object);
+            for (CParticleSet* set : emitter->AffectedSets()) {
+                if (set->UnbornList().Empty()) continue;
+                const BirthRange born = emitter->GiveBirths(*set);
+                if (born.Empty()) continue;
+                SetPlan* plan = PlanFor(set);
+                plan->born.Add(born.first);
+                plan->born.Add(born.last);
+            }
+        }
+    }
+
+    // The records to walk (every living one and every newborn) in many small ranges: a thread
+    // that is held up leaves the rest to the others, and a range counted just before its walk
+    // is still in the core's cache.
+    void ChooseRanges(unsigned threads)
+    {
+        for (int i = 0; i < planCount; ++i) {
+            SetPlan& plan = plans[i];
+            uint32_t begin = plan.set->LivingBegin(), end = plan.set->LivingEnd();
+            if (!plan.born.Empty()) {
+                if (begin == end) begin = end = plan.born.first;
+                begin = std::min(begin, plan.born.first);
+                end = std::max(end, plan.born.last + 1);
+            }
+            plan.begin = begin;
+            plan.end = end;
+            const uint32_t records = end - begin;
+            plan.ranges = records == 0 ? 0
+                          : threads <= 1
+                              ? 1
+                              : std::clamp<unsigned>((records + kRangeRecords - 1) / kRangeRecords, 1, kMaxRanges);
+        }
+    }
+
+    Seeding ChooseSeeding() const
+    {
+        if (drawCount == 0) return kNoDraws;
+        if (drawCount == 1 && !draws[0].seesDying) return plans[draws[0].plan].ranges <= 1 ? kOneRange : kLookBack;
+        return kCounted;
+    }
+
+    // kCounted: every stage's seeds for every range. Returns the draws of them all.
+    uint64_t CountDraws(uint32_t seed, unsigned threads)
+    {
+        uint64_t drawn = 0;
+        for (int j = 0; j < drawCount; ++j) {
+            Draw& d = draws[j];
+            const SetPlan& plan = plans[d.plan];
+            auto count = [&](unsigned r) {
+                Range& range = ranges[r];
+                for (int k = 0; k < j; ++k) {
+                    const Draw& earlier = draws[k];
+                    if (earlier.plan != d.plan) continue;
+                    range.alive[earlier.slot] = {earlier.aliveSeed[r]};
+                    range.dying[earlier.slot] = {earlier.dyingSeed[r]};
+                }
+                Count(plan, d.stage, d.moves, r, range);
+                d.alive[r] = range.aliveDraws;
+                d.dying[r] = range.dyingDraws;
+            };
+            ParallelFor(std::min(threads, plan.ranges), plan.ranges, count);
+            // The alive list's draws first, range by range, then the dying list's.
+            uint64_t alive = 0, dying = 0;
+            for (unsigned r = 0; r < plan.ranges; ++r) alive += d.alive[r];
+            const uint32_t start = SkipRandomSeed(seed, drawn);
+            uint64_t a = 0;
+            for (unsigned r = 0; r < plan.ranges; ++r) {
+                d.aliveSeed[r] = SkipRandomSeed(start, a);
+                d.dyingSeed[r] = SkipRandomSeed(start, alive + dying);
+                a += d.alive[r];
+                dying += d.dying[r];
+            }
+            drawn += alive + dying;
+        }
+        return drawn;
+    }
+
+    // Publishes range r's draws and returns those of the ranges before it, waiting for any not
+    // yet published: ranges are claimed in ascending order, so each one waited for is being
+    // counted. The walk back stops at the first range that knows its total.
+    uint64_t DrawsBefore(unsigned r, uint64_t count)
+    {
+        uint64_t before = 0;
+        if (r > 0) {
+            published[r].store(kPublishedCount | count, std::memory_order_release);
+            for (unsigned j = r; j-- > 0;) {
+                uint64_t s;
+                for (int spins = 0; (s = published[j].load(std::memory_order_acquire)) == 0; ++spins)
+                    if (spins > 100) std::this_thread::yield();
+                before += s & kPublishedValue;
+                if (s & kPublishedTotal) break;
+            }
+        }
+        published[r].store(kPublishedTotal | (before + count), std::memory_order_release);
+        return before;
+    }
+
+    // The walks of every set, then its lists and the links that point at particles no longer
+    // born. Returns the sequence's seed after every draw.
+    uint32_t WalkSets(uint32_t seed, unsigned threads)
+    {
+        const Seeding seeding = ChooseSeeding();
+        uint64_t drawn = seeding == kCounted ? CountDraws(seed, threads) : 0;
+        if (seeding == kOneRange) draws[0].aliveSeed[0] = seed;
+        uint32_t end = seed;  // where kOneRange's one range ends
+        for (int i = 0; i < planCount; ++i) {
+            SetPlan& plan = plans[i];
+            if (plan.ranges == 0) continue;
+            const bool lookBack = seeding == kLookBack && draws[0].plan == i;
+            if (lookBack)
+                for (unsigned r = 0; r < plan.ranges; ++r) published[r].store(0, std::memory_order_relaxed);
+            auto walk = [&](unsigned r) {
+                Range& range = ranges[r];
+                if (lookBack) {
+                    const Draw& d = draws[0];
+                    Count(plan, d.stage, d.moves, r, range);
+                    range.alive[d.slot] = {SkipRandomSeed(seed, DrawsBefore(r, range.aliveDraws))};
+                } else {
+                    for (int j = 0; j < drawCount; ++j) {
+                        const Draw& d = draws[j];
+                        if (d.plan != i) continue;
+                        range.alive[d.slot] = {d.aliveSeed[r]};
+                        range.dying[d.slot] = {d.dyingSeed[r]};
+                    }
+                }
+                Walk(plan, r, range);
+            };
+            ParallelFor(std::min(threads, plan.ranges), plan.ranges, walk);
+
+            ListChanges changes;
+            bool links = false;
+            for (unsigned r = 0; r < plan.ranges; ++r) {
+                changes.Merge(ranges[r].changes);
+                links = links || ranges[r].links;
+            }
+            plan.set->CommitListChanges(plan.begin, plan.end, changes);
+            if (lookBack) drawn = published[plan.ranges - 1].load(std::memory_order_relaxed) & kPublishedValue;
+            if (seeding == kOneRange && draws[0].plan == i) end = ranges[0].alive[draws[0].slot].seed;
+            if (links && plan.hasDeath) CutBrokenLinks(plan);
+        }
+        return seeding == kOneRange ? end : SkipRandomSeed(seed, drawn);
+    }
+
+    // The death wish's link check, as its own walk: it reads other particles.
+    static void CutBrokenLinks(const SetPlan& plan)
+    {
+        Particle* const records = plan.set->Records();
+        for (uint32_t k = plan.begin; k < plan.end; ++k) {
+            Particle& p = records[k];
+            if (p.link != kNoLink && IsLiving(p) && IsBrokenLink(*plan.set, p)) p.link = kNoLink;
+        }
+    }
+};
+
+CFusedPass::CFusedPass() : work_(std::make_unique<Work>()) {}
+
+CFusedPass::~CFusedPass() = default;
+
+void CFusedPass::RunSubstep(const ActorList& actors, double time, unsigned threads)
+{
+    Entry* e = actors.First();
+    while (e) {
+        if (e->object->Kind() == PassKind::kOwn) {
+            e->object->Update(time);
+            e->object->ApplyToConnected();
+            e = e->next;
+            continue;
+        }
+        // A group: integrators, then emitters, then the others. Births are given ahead of the
+        // walk, so an emitter may follow only integrators and emitters, and the emitters must
+        // follow one another.
+        enum { kIntegrators, kEmitters, kOthers } phase = kIntegrators;
+        Entry* const first = e;
+        for (; e && e->object->Kind() != PassKind::kOwn; e = e->next) {
+            const PassKind kind = e->object->Kind();
+            if (kind == PassKind::kEmitter) {
+                if (phase == kOthers) break;
+                phase = kEmitters;
+            } else if (kind != PassKind::kIntegrator || phase == kEmitters) {
+                phase = kOthers;
+            }
+        }
+        RunGroup(first, e, time, threads);
+    }
+}
+
+void CFusedPass::Recycle(CParticleSet& set, unsigned threads)
+{
+    if (!set.Recycle() || set.DeadList().Empty()) return;
+    const uint32_t begin = set.DeadBegin(), end = set.DeadEnd();
+    const unsigned parts =
+        threads <= 1 ? 1 : std::clamp<unsigned>((end - begin + kRangeRecords - 1) / kRangeRecords, 1, kMaxRanges);
+    Range* const ranges = work_->ranges;
+    Particle* const records = set.Records();
+    auto recycle = [&](unsigned r) {
+        ListChanges& changes = ranges[r].changes = ListChanges();
+        const uint32_t to = begin + static_cast<uint32_t>(uint64_t{end - begin} * (r + 1) / parts);
+        for (uint32_t i = begin + static_cast<uint32_t>(uint64_t{end - begin} * r / parts); i < to; ++i) {
+            Particle& p = records[i];
+            const ParticleState from = p.list;
+            if (from == ParticleState::Dead) p.deathTime = kTimeNotSet;
+            p.list = p.State();
+            changes.Note(i, from, p.list);
+        }
+    };
+    ParallelFor(std::min(threads, parts), parts, recycle);
+    ListChanges changes;
+    for (unsigned r = 0; r < parts; ++r) changes.Merge(ranges[r].changes);
+    set.CommitListChanges(begin, end, changes);
+}
+
+void CFusedPass::RunGroup(Entry* first, Entry* last, double time, unsigned threads)
+{
+    Work& w = *work_;
+    // Beyond the fixed limits the actors run one by one.
+    if (!w.Plan(first, last)) {
+        for (Entry* e = first; e != last; e = e->next) {
+            e->object->Update(time);
+            e->object->ApplyToConnected();
+        }
+        return;
+    }
+    for (Entry* e = first; e != last; e = e->next) e->object->Update(time);
+    w.Settle();
+    if (!w.NumberDraws(first, last)) {
+        for (Entry* e = first; e != last; e = e->next) e->object->ApplyToConnected();
+        return;
+    }
+    w.GiveBirths(first, last);
+    w.ChooseRanges(threads);
+    SetUnitRandomSeed(w.WalkSets(UnitRandomSeed(), threads));
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,52 @@
+// CFusedPass: runs one substep of the simulation world's actor list. Consecutive actors of
+// the kinds that act on each particle by itself (integrator, emitters, death wish, gravity,
+// wind, collision, shader) run together: for each set, one walk in index order applies each
+// of them to a particle in turn, and the walk is split into contiguous ranges across
+// threads. The result is bit for bit that of running each actor's Update and
+// ApplyToConnected in turn:
+// - the state lists run in index order, so "alive list, then dying list" is an index-order
+//   walk that tests the list each particle is in;
+// - emitters give birth first (they touch only unborn particles, which the actors before
+//   them leave alone) and their list rebuild becomes a per-particle step;
+// - every actor that draws random numbers gets, for each range, the seed the one sequence
+//   has at that range's first draw (counted beforehand), in the order of the actor list:
+//   the actor's sets in turn, within a set the alive list, then the dying list;
+// - the death wish's link check, which reads other particles, runs as its own walk after
+//   the others, and only when a living particle has a link.
+#pragma once
+
+#include <memory>
+
+#include "containers/named_list.h"
+#include "simulation/simulation_actor.h"
+
+namespace nimbrel {
+
+class CParticleSet;
+
+class CFusedPass {
+public:
+    using ActorList = CNamedList<CSimulationActor>;
+
+    CFusedPass();
+    ~CFusedPass();
+    CFusedPass(const CFusedPass&) = delete;
+    CFusedPass& operator=(const CFusedPass&) = delete;
+
+    // One substep at `time` on up to `threads` threads. Allocates nothing.
+    void RunSubstep(const ActorList& actors, double time, unsigned threads);
+    // The set's recycling pass (CParticleSet::RecycleDead) on up to `threads` threads, its
+    // list rebuild over the records that can be dead only.
+    void Recycle(CParticleSet& set, unsigned threads);
+
+private:
+    struct Work;
+    using Entry = ActorList::Entry;
+
+    // The actors from `first` up to (not including) `last`, all of fused kinds.
+    void RunGroup(Entry* first, Entry* last, double time, unsigned threads);
+
+    std::unique_ptr<Work> work_;
+};
+
+}  // namespace nimbrel

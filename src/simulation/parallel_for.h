@@ -1,0 +1,79 @@
+// ParallelFor: runs the numbered parts of a job on the calling thread and a pool of worker
+// threads made once for the whole program. Parts are claimed in turn, so which thread runs
+// which part varies from run to run; callers make every part compute the same bits whoever
+// runs it. Nothing is allocated per job.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace nimbrel {
+
+// The machine's processor count, at least 1.
+unsigned MachineThreadCount();
+
+// The thread count for work beside the substeps (a motion frame's encoding): the count the
+// simulation world was last set to; the machine's until then.
+unsigned ProgramThreadCount();
+void SetProgramThreadCount(unsigned threads);
+
+class CThreadPool {
+public:
+    // The program's pool. It starts without workers; Reserve adds them.
+    static CThreadPool& Shared();
+
+    CThreadPool() = default;
+    CThreadPool(const CThreadPool&) = delete;
+    CThreadPool& operator=(const CThreadPool&) = delete;
+    ~CThreadPool();
+
+    // Makes sure that `threads` threads (the caller and threads - 1 workers) can share a job.
+    // Starts the missing workers; returns how many threads can work together, which is fewer
+    // when a thread cannot be started. Call it outside the work that must not allocate.
+    unsigned Reserve(unsigned threads);
+    unsigned Workers() const { return workerCount_.load(std::memory_order_relaxed); }
+
+    // Runs part(context, i) for every i in [0, parts), on the caller and at most threads - 1
+    // workers, and returns when every part has finished. While another thread's job holds
+    // the pool, the caller runs every part itself.
+    void Run(unsigned parts, unsigned threads, void (*part)(void*, unsigned), void* context);
+
+private:
+    void Work(unsigned id);
+    // Claims and runs parts of the current job until none is left.
+    void Drain(void (*part)(void*, unsigned), void* context, unsigned parts);
+
+    std::mutex jobs_;  // one job at a time
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::vector<std::thread> workers_;  // changed under jobs_
+    std::atomic<unsigned> workerCount_{0};
+    bool stop_ = false;
+    // The current job; written under mutex_ while no worker is inside a job.
+    uint64_t generation_ = 0;
+    unsigned allowed_ = 0;  // workers with an id below this join the job
+    unsigned active_ = 0;   // workers inside the job
+    void (*part_)(void*, unsigned) = nullptr;
+    void* context_ = nullptr;
+    unsigned parts_ = 0;
+    std::atomic<unsigned> next_{0};
+};
+
+// Runs body(i) for i in [0, parts) on up to `threads` threads of the shared pool.
+template <typename Body>
+void ParallelFor(unsigned threads, unsigned parts, Body& body)
+{
+    if (threads <= 1 || parts <= 1) {
+        for (unsigned i = 0; i < parts; ++i) body(i);
+        return;
+    }
+    CThreadPool::Shared().Run(
+        parts, threads, [](void* b, unsigned i) { (*static_cast<Body*>(b))(i); }, &body);
+}
+
+}  // namespace nimbrel

@@ -1,0 +1,267 @@
+// The world's fused, threaded substep against the actors run one by one: a whole stack of
+// 10^5 particles (births, deaths with a probability and a dying time, turbulent winds, a
+// turned box with friction and avoidance, both shaders, links, a second set, and an actor of
+// unknown kind that draws random numbers in the middle of the list) must leave every record,
+// every list, the random seed and the time bit for bit as the plain run does, on any number
+// of threads. A second stack has a single stage that draws, which the walk seeds range by
+// range as it goes instead of counting beforehand.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "geometry/rotation.h"
+#include "particles/particle_set.h"
+#include "particles/unit_random.h"
+#include "simulation/collision.h"
+#include "simulation/death_wish.h"
+#include "simulation/fountain_emitter.h"
+#include "simulation/gravity.h"
+#include "simulation/parallel_for.h"
+#include "simulation/particle_shader.h"
+#include "simulation/simulation_world.h"
+#include "simulation/wind.h"
+
+using namespace nimbrel;
+
+namespace {
+
+constexpr uint32_t kSeed = 12345u;
+constexpr double kFrame = 1.0 / 30.0;
+
+// An actor the world knows nothing about: it draws from the program-wide generator for
+// every alive particle, so the draws before and after it must be handed on exactly.
+class CJitter : public CPlainActor {
+public:
+    int8_t Priority() const override { return 45; }
+    void ApplyToSet(CParticleSet& set) override
+    {
+        for (Particle& p : set.AliveList()) p.acceleration.x += UnitRandom() - 0.5;
+    }
+};
+
+// Everything a run needs, built the same way each time.
+struct Scene {
+    CSimulationWorld world;
+    CParticleSet a, b;
+    CFountainEmitter fountain, sprinkler;
+    CDeathActor old, slow;
+    CGravityActor gravity;
+    CWindField gust, breeze;
+    CJitter jitter;
+    CCollisionBox box;
+    CColorByVariable bySpeed, byAge;
+    CCollisionShading fade;
+    bool single;
+
+    // With `oneDrawingStage` only one wind draws: no chances, no deaths by speed, no second
+    // turbulent wind, nothing dying.
+    explicit Scene(bool oneDrawingStage) : single(oneDrawingStage)
+    {
+        world.SetSubsteps(2);
+        a.SetCapacity(100000);
+        b.SetCapacity(9000);
+        b.SetRecycle(false);
+        world.AddSet(a);
+        world.AddSet(b);
+
+        fountain.SetLocalRotation(QuaternionFromHPB({0.0, -1.2, 0.0}));
+        fountain.SetLocalSize({0.5, 0.2, 0.5});
+        fountain.Parameters().birthRate = 60000.0;
+        fountain.Parameters().minSpeed = 2.0;
+        fountain.Parameters().maxSpeed = 6.0;
+        fountain.Parameters().maxSpread = 1.3;
+        sprinkler.SetLocalPosition({1.0, 2.0, 0.0});
+        sprinkler.Parameters().birthRate = 9000.0;
+        sprinkler.Parameters().maxSpread = 6.0;
+
+        old.SetDeathValue(0.25);
+        old.SetPreDeathDuration(0.05);
+        old.SetProbability(0.6);
+        slow.SetMethod(kDeathBySlowness);
+        slow.SetDeathValue(0.3);
+        slow.SetProbability(0.5);
+
+        gravity.SetLocalRotation(QuaternionFromHPB({0.0, 1.5707963, 0.0}));
+        gust.SetLocalPosition({0.0, 1.0, 0.0});
+        gust.SetLocalRotation(QuaternionFromHPB({1.1, 0.3, 0.0}));
+        gust.SetBoundingRadius(3.0);
+        gust.SetFalloffFraction(0.3);
+        gust.SetTurbulence(1.5);
+        gust.SetSwirlStrength(0.8);
+        gust.SetInwardStrength(0.6);
+        breeze.SetForwardStrength(0.3);
+        breeze.SetTurbulence(0.7);
+
+        box.SetLocalPosition({0.0, -0.3, 0.0});
+        box.SetLocalRotation(QuaternionFromHPB({0.2, 0.1, 0.05}));
+        box.SetLocalSize({4.0, 0.4, 4.0});
+        box.SetRoughness(0.4);
+        box.SetStickiness(0.2);
+        box.SetAvoidTime(0.05);
+        box.SetMarkEveryCollision(true);
+
+        bySpeed.SetVariable(kShadeBySpeed);
+        bySpeed.Path().Insert(4.0, PackColour(0, 0, 255, 128));
+        bySpeed.Path().RecomputeSegments();
+        byAge.Path().Insert(0.5, PackColour(10, 200, 30, 255));
+        byAge.Path().RecomputeSegments();
+        fade.SetDuration(0.2);
+        if (single) {
+            // The wind over the whole space draws for every living particle whatever its
+            // place, so its draws are counted without moving the particles.
+            old.SetProbability(1.0);
+            old.SetPreDeathDuration(0.0);
+            slow.SetMethod(kDeathByCollisionAge);
+            slow.SetDeathValue(0.1);
+            gust.SetBoundingRadius(0.0);
+            breeze.SetTurbulence(0.0);
+        }
+
+        const std::vector<std::pair<CSimulationActor*, std::vector<CParticleSet*>>> connections = {
+            {&fountain, {&a, &b}}, {&sprinkler, {&b}},      {&old, {&a}},        {&slow, {&b, &a}},
+            {&gravity, {&a, &b}},  {&gust, {&a}},           {&breeze, {&b, &a}}, {&jitter, {&b}},
+            {&box, {&a, &b}},      {&bySpeed, {&a}},        {&byAge, {&b}},      {&fade, {&a, &b}},
+        };
+        for (const auto& [actor, sets] : connections) {
+            for (CParticleSet* set : sets) actor->AddAffectedSet(*set);
+            world.AddActor(*actor);
+        }
+        world.SetTime(0.0);
+        Populate();
+    }
+
+    // Most of set a alive and moving, some dying, some collided, some linked.
+    void Populate()
+    {
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<double> u(-1.0, 1.0);
+        Particle* r = a.Records();
+        for (uint32_t i = 0; i < a.Capacity(); ++i) {
+            if (i % 7 == 3) continue;  // unborn gaps for the fountain
+            Particle& p = r[i];
+            p.birthTime = -0.05f * static_cast<float>(i % 5);
+            p.position = {3.0 * u(rng), 1.0 + u(rng), 3.0 * u(rng)};
+            p.previousPosition = p.position;
+            p.velocity = {u(rng), 2.0 * u(rng), u(rng)};
+            if (i % 11 == 0 && !single) p.deathTime = -0.01f;
+            if (i % 13 == 0) {
+                p.collisionTime = -0.02f;
+                p.collisionColour = 0x00FF00FFu;
+            }
+            if (i % 17 == 0) p.link = (i * 7919u) % a.Capacity();
+        }
+        a.RebuildLists();
+    }
+};
+
+// One frame as the actor list runs without the fused pass: every actor's Update and
+// ApplyToConnected in turn in every substep, then the recycling pass.
+void AdvanceOneByOne(CSimulationWorld& world, double frame)
+{
+    const double h = frame / static_cast<double>(world.Substeps());
+    double t = world.Time();
+    for (uint32_t step = 0; step < world.Substeps(); ++step) {
+        t = t + h;
+        for (auto& entry : world.Actors()) {
+            entry.object->Update(t);
+            entry.object->ApplyToConnected();
+        }
+    }
+    world.SetTimeWithoutReset(t);
+    world.RecyclingActor().Update(t);
+    world.RecyclingActor().ApplyToConnected();
+}
+
+// Every field of every record, as bits, with the lists' counts.
+std::vector<uint64_t> Bits(const CParticleSet& set)
+{
+    std::vector<uint64_t> out;
+    const auto add = [&](const Vector3D& v) {
+        out.push_back(std::bit_cast<uint64_t>(v.x));
+        out.push_back(std::bit_cast<uint64_t>(v.y));
+        out.push_back(std::bit_cast<uint64_t>(v.z));
+    };
+    for (uint32_t i = 0; i < set.Capacity(); ++i) {
+        const Particle& p = set.Records()[i];
+        add(p.position);
+        add(p.velocity);
+        add(p.acceleration);
+        add(p.previousPosition);
+        out.push_back(uint64_t{std::bit_cast<uint32_t>(p.birthTime)} << 32 | std::bit_cast<uint32_t>(p.deathTime));
+        out.push_back(uint64_t{p.colour} << 32 | std::bit_cast<uint32_t>(p.collisionTime));
+        out.push_back(uint64_t{p.collisionColour} << 32 | std::bit_cast<uint32_t>(p.size));
+        out.push_back(uint64_t{p.link} << 32 | static_cast<uint32_t>(p.list));
+    }
+    for (const ParticleList* list : {&set.UnbornList(), &set.AliveList(), &set.DyingList(), &set.DeadList()})
+        out.push_back(list->count);
+    return out;
+}
+
+// Where two runs part, for the failure message.
+std::string FirstDifference(const std::vector<uint64_t>& x, const std::vector<uint64_t>& y)
+{
+    constexpr size_t kPerRecord = 16;
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i)
+        if (x[i] != y[i])
+            return "record " + std::to_string(i / kPerRecord) + ", word " + std::to_string(i % kPerRecord);
+    return "length";
+}
+
+struct Outcome {
+    std::vector<uint64_t> a, b;
+    uint32_t seed;
+    double time;
+    long alive, dying, collided, linked;  // in set a at the end
+};
+
+Outcome RunFrames(bool oneDrawingStage, int frames, unsigned threads)
+{
+    auto scene = std::make_unique<Scene>(oneDrawingStage);
+    SetUnitRandomSeed(kSeed);
+    if (threads == 0) {
+        for (int f = 0; f < frames; ++f) AdvanceOneByOne(scene->world, kFrame);
+    } else {
+        EXPECT_EQ(scene->world.SetThreadCount(threads), threads);
+        for (int f = 0; f < frames; ++f) scene->world.Advance(kFrame);
+    }
+    Outcome out{Bits(scene->a), Bits(scene->b), UnitRandomSeed(), scene->world.Time(), 0, 0, 0, 0};
+    for (const Particle& p : scene->a.AliveList()) {
+        ++out.alive;
+        out.collided += p.collisionTime != kTimeNotSet;
+        out.linked += p.link != kNoLink;
+    }
+    out.dying = scene->a.DyingList().count;
+    return out;
+}
+
+}  // namespace
+
+TEST(FusedPass, EveryThreadCountGivesTheBitsOfTheActorsRunOneByOne)
+{
+    constexpr int kFrames = 6;
+    std::vector<unsigned> counts{1, 2, 4};
+    if (MachineThreadCount() > 4) counts.push_back(MachineThreadCount());
+    for (bool single : {false, true}) {
+        SCOPED_TRACE(single ? "one drawing stage" : "many drawing stages");
+        const Outcome reference = RunFrames(single, kFrames, 0);
+        // The run does what it is meant to test: many living particles in many ranges.
+        EXPECT_GT(reference.alive, 20000);
+        EXPECT_GT(reference.dying, single ? -1 : 1000);
+        EXPECT_GT(reference.collided, 1000);
+        EXPECT_GT(reference.linked, 100);
+        for (unsigned threads : counts) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            const Outcome fused = RunFrames(single, kFrames, threads);
+            EXPECT_TRUE(fused.a == reference.a) << FirstDifference(fused.a, reference.a);
+            EXPECT_TRUE(fused.b == reference.b) << FirstDifference(fused.b, reference.b);
+            EXPECT_EQ(fused.seed, reference.seed);
+            EXPECT_EQ(std::bit_cast<uint64_t>(fused.time), std::bit_cast<uint64_t>(reference.time));
+        }
+    }
+}

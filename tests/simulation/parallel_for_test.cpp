@@ -1,0 +1,57 @@
+// The shared pool's parallel-for: every part runs once whatever the part and thread counts,
+// many jobs in a row, and jobs from two threads at once (one of them then runs its own parts);
+// and the world's thread count setting.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "simulation/parallel_for.h"
+#include "simulation/simulation_world.h"
+
+using namespace nimbrel;
+
+TEST(ParallelFor, EveryPartRunsExactlyOnce)
+{
+    CThreadPool::Shared().Reserve(8);
+    struct Case { unsigned threads, parts; };
+    for (const Case c : {Case{1, 5}, Case{2, 1}, Case{4, 0}, Case{4, 3}, Case{8, 64}, Case{3, 1000}}) {
+        std::vector<std::atomic<int>> runs(c.parts);
+        auto body = [&](unsigned i) { runs[i].fetch_add(1); };
+        ParallelFor(c.threads, c.parts, body);
+        for (unsigned i = 0; i < c.parts; ++i) EXPECT_EQ(runs[i].load(), 1) << c.threads << " " << c.parts << " " << i;
+    }
+}
+
+TEST(ParallelFor, ManyJobsInARowAndFromTwoThreadsAtOnce)
+{
+    CThreadPool::Shared().Reserve(4);
+    // Each job writes its parts' results; the sums show that no part was lost or repeated
+    // and that every write is seen by the caller when the job returns.
+    const auto jobs = [](int count, long& total) {
+        std::vector<long> slots(16);
+        for (int job = 0; job < count; ++job) {
+            auto body = [&](unsigned i) { slots[i] = job + static_cast<long>(i); };
+            ParallelFor(4, 16, body);
+            for (long s : slots) total += s;
+        }
+    };
+    long a = 0, b = 0;
+    std::thread other([&] { jobs(300, b); });
+    jobs(300, a);
+    other.join();
+    const long expected = 16L * (299L * 300L / 2) + 300L * (15L * 16L / 2);
+    EXPECT_EQ(a, expected);
+    EXPECT_EQ(b, expected);
+}
+
+TEST(ParallelFor, TheWorldUsesTheMachinesProcessorsUnlessTold)
+{
+    CSimulationWorld world;
+    EXPECT_EQ(world.ThreadCount(), MachineThreadCount());
+    EXPECT_EQ(world.SetThreadCount(1), 1u);
+    EXPECT_EQ(world.SetThreadCount(3), 3u);
+    EXPECT_GE(CThreadPool::Shared().Workers(), 2u);
+    EXPECT_EQ(world.SetThreadCount(0), MachineThreadCount());
+}
