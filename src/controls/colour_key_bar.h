@@ -23,9 +23,9 @@ public:
     // A key is picked within this many pixels' worth of value of the cursor.
     static constexpr int kPickPixels = 5;
     // Cursor shapes the owner may ask for while Control or Alt is held (cursor resources).
-    static constexpr int kArrowCursor = 0;
-    static constexpr int kControlCursor = 136;
-    static constexpr int kAltCursor = 137;
+    static constexpr int kArrowCursor = kCursorArrow;
+    static constexpr int kControlCursor = kCursorControl;
+    static constexpr int kAltCursor = kCursorAlt;
 
     CColorKeyBar() = default;
     ~CColorKeyBar() override;
@@ -68,7 +68,7 @@ public:
 
     bool IsDragging() const { return drag_ != Drag::kNone; }
     void SetCursorShape(int cursor) { cursor_ = cursor; }
-    int CursorShape() const { return cursor_; }
+    int CursorShape() const override { return cursor_; }
 
     // The range shown for a path: first to last key value; 0 to 5 without keys. A path that
     // spans less than 1e-10 ends at 5, or 5 above its first key when that lies at 5 or beyond.

@@ -293,8 +293,14 @@ TEST_F(PathEditorFixture, AltKeysStepThroughTheKeysAndModifiersSwitchTheCursor)
         driver.Focus(1021);
         ctx.KeyDown(kKeyControl);
         EXPECT_EQ(strip.CursorShape(), CColorKeyBar::kControlCursor);
+        // The display shows the shape of the window under the mouse.
+        const Rect bar = strip.GetClientRect();
+        const Point onBar = strip.ClientToScreen(Point{bar.Width() / 2, bar.Height() / 2});
+        EXPECT_EQ(ctx.CursorShapeAt(onBar), kCursorControl);
+        EXPECT_EQ(ctx.CursorShapeAt(strip.ClientToScreen(Point{-30, -30})), kCursorArrow);
         ctx.KeyUp(kKeyControl);
         EXPECT_EQ(strip.CursorShape(), CColorKeyBar::kArrowCursor);
+        EXPECT_EQ(ctx.CursorShapeAt(onBar), kCursorArrow);
         ctx.KeyDown(kKeyAlt);
         EXPECT_EQ(strip.CursorShape(), CColorKeyBar::kAltCursor);
         struct Step {

@@ -181,6 +181,31 @@ struct CSdlDisplay::Impl {
 
     std::vector<Window> windows;
     SdlCursor cursor;
+    // The system cursors of the shapes windows ask for, made when first shown.
+    SDL_Cursor* arrow = nullptr;
+    SDL_Cursor* pan = nullptr;
+    SDL_Cursor* zoom = nullptr;
+    int shape = kCursorArrow;
+
+    void ShowShape(int wanted)
+    {
+        if (wanted == shape) return;
+        SDL_Cursor*& c = wanted == kCursorControl ? pan : wanted == kCursorAlt ? zoom : arrow;
+        if (!c)
+            c = SDL_CreateSystemCursor(wanted == kCursorControl ? SDL_SYSTEM_CURSOR_SIZEALL
+                                       : wanted == kCursorAlt   ? SDL_SYSTEM_CURSOR_SIZEWE
+                                                                : SDL_SYSTEM_CURSOR_ARROW);
+        if (c) SDL_SetCursor(c);
+        shape = wanted;
+    }
+    void FreeShapes()
+    {
+        for (SDL_Cursor** c : {&arrow, &pan, &zoom}) {
+            if (*c) SDL_FreeCursor(*c);
+            *c = nullptr;
+        }
+        shape = kCursorArrow;
+    }
     SdlClipboard clipboard;
     InputSource* previousInput = nullptr;
     Cursor* previousCursor = nullptr;
@@ -247,6 +272,7 @@ void CSdlDisplay::Close()
         if (w.sdl) SDL_DestroyWindow(w.sdl);
     impl_->windows.clear();
     impl_->cursor.Release();
+    impl_->FreeShapes();
     if (ctx_->GetInputSource() == this) ctx_->SetInputSource(impl_->previousInput);
     ctx_->SetCursor(impl_->previousCursor);
     ctx_->SetClipboard(impl_->previousClipboard);
@@ -453,6 +479,8 @@ void CSdlDisplay::ProcessEvents()
         }
         ctx_->DeliverPosted();
         impl_->cursor.SetRelativeWanted(ctx_->RelativeMouseMode());
+        // The shape the window under the mouse asks for now (Control or Alt may have changed it).
+        impl_->ShowShape(ctx_->CursorShapeAt(impl_->cursor.GetPos()));
     }
 }
 

@@ -334,6 +334,12 @@ void CUiContext::Char(int ch)
     if (focus_) focus_->SendMessage(kMsgChar, ch);
 }
 
+int CUiContext::CursorShapeAt(Point screen) const
+{
+    const CWnd* w = MouseTarget(screen);
+    return w ? w->CursorShape() : kCursorArrow;
+}
+
 CWnd* CUiContext::MouseTarget(Point screen) const
 {
     if (capture_) return capture_;

@@ -160,6 +160,9 @@ public:
 
     // ---- windows ----
     CWnd* WindowFromPoint(Point screen) const;
+    // The cursor shape the window under `screen` asks for (the capturing window during a
+    // drag); the arrow over nothing.
+    int CursorShapeAt(Point screen) const;
     CDialog* ActiveModal() const { return modal_.empty() ? nullptr : modal_.back().dialog; }
     // The topmost modal dialog, else the last created visible top-level window that is no
     // popup.

@@ -117,6 +117,12 @@ constexpr int kKeyF4 = 115;
 // Letters and digits are their upper-case ASCII codes ('A' = 65, '0' = 48).
 
 // Flags of mouse messages (first parameter) and of the modifier state.
+// Mouse cursor shapes a window may ask for (the numbers of the cursor resources): the arrow,
+// and the shapes shown while Control or Alt is held over a strip that pans or zooms with them.
+constexpr int kCursorArrow = 0;
+constexpr int kCursorControl = 136;
+constexpr int kCursorAlt = 137;
+
 constexpr unsigned kMouseLeft = 1;
 constexpr unsigned kMouseRight = 2;
 constexpr unsigned kModShift = 4;

@@ -130,6 +130,8 @@ public:
     virtual bool IsTabStop() const { return false; }
     // False for windows that mouse hits pass through (statics, group boxes).
     virtual bool IsHitTestable() const { return true; }
+    // The mouse cursor shape over the window (kCursorArrow and the others of ui_types.h).
+    virtual int CursorShape() const { return kCursorArrow; }
     virtual bool IsDialog() const { return false; }
     // Enter on the focused window clicks it (push buttons).
     virtual bool IsPushButtonLike() const { return false; }
