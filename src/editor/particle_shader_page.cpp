@@ -2,6 +2,7 @@
 // page, and what the colour path editor and the strip are given.
 #include "editor/particle_shader_page.h"
 
+#include "controls/colour_key_bar.h"
 #include "simulation/simulation_world.h"
 
 namespace nimbrel {
@@ -136,16 +137,8 @@ CParticleShaderPage::EditorLabels CParticleShaderPage::ColorPathEditorLabels() c
 
 void CParticleShaderPage::StripRangeOf(const CColorPath& path, double& start, double& end)
 {
-    if (path.Empty()) {
-        start = 0.0;
-        end = 5.0;
-        return;
-    }
-    start = path.Key(0).value;
-    end = path.Key(path.KeyCount() - 1).value;
-    // One key (or keys closer than 1e-10) gives no span; the strip still needs an end above
-    // its start.
-    if (end - start < 1e-10) end = start < 5.0 ? 5.0 : start + 5.0;
+    // The strip on the page is the key bar: its range rule is the bar's own.
+    CColorKeyBar::PathRange(path, start, end);
 }
 
 void CParticleShaderPage::ColorPathEditorEnded(bool ok)
