@@ -68,17 +68,6 @@ CProjectItem* CCameraPage::SetActiveInstance(const std::string& name)
     return item;
 }
 
-int CCameraPage::RegisterAllDrawables(const DrawContext& context)
-{
-    int count = 0;
-    for (auto& e : Instances()) {
-        if (context.currentView && e.object->ViewSource() == context.currentView) continue;
-        const unsigned flags = (e.object == ActiveInstance() && context.currentPage) ? kDrawActive : 0u;
-        count += e.object->RegisterDrawables(context.list, context.options, flags);
-    }
-    return count;
-}
-
 int CCameraPage::RowOf(HostItemID item) const
 {
     if (!item) return 0;

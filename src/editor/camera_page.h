@@ -49,9 +49,6 @@ public:
     // Binds boxes and manipulators to the camera, fills the page and, for a camera, posts
     // NM_SHOW_VIEW_SOURCE with its view. An empty name detaches everything.
     CProjectItem* SetActiveInstance(const std::string& name) override;
-    // Every camera's icon but that of the camera the preview looks through: seen from its own
-    // centre of projection the icon would be lines across the whole picture.
-    int RegisterAllDrawables(const DrawContext& context) override;
 
     // The page's controls as the window shows them.
     CLengthEditBox& PositionBox(int axis) { return position_[axis]; }
@@ -87,6 +84,9 @@ public:
 protected:
     std::unique_ptr<CProjectItem> ConstructItem() override;
     bool UsesCameraSourceList() const override { return true; }
+    // Seen from its own centre of projection a camera's icon would be lines across the whole
+    // picture: the camera the preview looks through is not drawn.
+    bool HidesInstanceSeenFromItself() const override { return true; }
 
 private:
     double GridSpacing() const;

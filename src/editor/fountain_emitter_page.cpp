@@ -112,7 +112,7 @@ int CFountainPage::RegisterAllDrawables(const DrawContext& context)
     for (auto& e : Instances()) {
         CProjectItem* item = e.object;
         // A fountain is not drawn in its own view.
-        if (context.currentView && item->ViewSource() == context.currentView) continue;
+        if (context.SeenFromItself(*item)) continue;
         if (item == ActiveInstance() && context.currentPage)
             count += item->RegisterDrawables(context.list, context.options, activeFlags);
         else if (context.options.viewAllFountains)

@@ -151,10 +151,16 @@ void CItemPage::WriteInstances(BlockStream& stream)
     }
 }
 
+bool DrawContext::SeenFromItself(CProjectItem& item) const
+{
+    return currentView && item.ViewSource() == currentView;
+}
+
 int CItemPage::RegisterAllDrawables(const DrawContext& context)
 {
     int count = 0;
     for (auto& e : instances_) {
+        if (HidesInstanceSeenFromItself() && context.SeenFromItself(*e.object)) continue;
         const unsigned flags = (e.object == active_ && context.currentPage) ? kDrawActive : 0u;
         count += e.object->RegisterDrawables(context.list, context.options, flags);
     }

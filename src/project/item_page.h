@@ -22,6 +22,9 @@ struct DrawContext {
     const CViewOptions& options;
     bool currentPage = false;            // this page is the one shown
     const CViewSpec* currentView = nullptr;  // the view the preview renders, none for the default
+
+    // The item's own view is the one rendered: drawn, it would sit at the centre of projection.
+    bool SeenFromItself(CProjectItem& item) const;
 };
 
 // One line of an "Affected Particles" list.
@@ -84,6 +87,8 @@ protected:
     // Which program-wide lists the type keeps its instances in.
     virtual bool UsesCameraSourceList() const { return false; }
     virtual bool UsesInstanceRegistry() const { return false; }
+    // Whether RegisterAllDrawables leaves out the instance the preview looks through.
+    virtual bool HidesInstanceSeenFromItself() const { return false; }
     // Registers the item with the world (its actors, unless listed already) and forgets it.
     virtual void RegisterWithWorld(CProjectItem& item);
     virtual void UnregisterFromWorld(CProjectItem& item);

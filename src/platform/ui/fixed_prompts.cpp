@@ -8,7 +8,8 @@ namespace nimbrel {
 int FixedPrompts::MessageBox(std::string_view text, std::string_view caption, MessageButtons buttons)
 {
     if (log_) *log_ << caption << ": " << text << '\n';
-    return buttons == MessageButtons::kYesNo ? yesNoAnswer_ : kIdOk;
+    if (buttons == MessageButtons::kYesNo || buttons == MessageButtons::kYesNoCancel) return yesNoAnswer_;
+    return kIdOk;
 }
 
 bool FixedPrompts::FileDialog(const FileDialogRequest& request, std::vector<std::string>& paths)
