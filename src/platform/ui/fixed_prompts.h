@@ -1,7 +1,7 @@
 // FixedPrompts: the prompts of the command-line tool. Plain messages and OK/Cancel questions
-// are answered OK, Yes/No questions with a fixed answer (Yes unless told otherwise); file
-// dialogs and the colour chooser are cancelled. Every prompt is written to an optional log
-// stream as one line "caption: text".
+// are answered OK, Yes/No and Yes/No/Cancel questions with a fixed answer (Yes unless told
+// otherwise); file dialogs and the colour chooser are cancelled. Every prompt is written to an
+// optional log stream as one line "caption: text".
 #pragma once
 
 #include <iosfwd>
