@@ -86,16 +86,18 @@ uint32_t CColorPath::Evaluate(double x) const
         // At or beyond the last key the segment is constant: its own colour (this also keeps
         // an infinite x out of 0 × x).
         if (i + 1 == n) return k.colour;
-        uint32_t out = 0;
+        // Between two keys the line stays within the two channel values, so within 0..255
+        // up to rounding; the clamp only guards the packing. Keys so close together that the
+        // slope overflows give no number: such a segment is only the key itself. The
+        // channels are kept apart in plain loops so that they are computed side by side.
+        double v[4];
+        for (int ch = 0; ch < 4; ++ch) v[ch] = k.slope[ch] * x + k.intercept[ch];
         for (int ch = 0; ch < 4; ++ch) {
-            // Between two keys the line stays within the two channel values, so within 0..255
-            // up to rounding; the clamp only guards the packing. Keys so close together that
-            // the slope overflows give no number: such a segment is only the key itself.
-            double v = k.slope[ch] * x + k.intercept[ch];
-            if (std::isnan(v)) v = ColourChannel(k.colour, ch);
-            v = std::clamp(v, 0.0, 255.0);
-            out |= static_cast<uint32_t>(v) << (8 * ch);
+            const double c = static_cast<double>(ColourChannel(k.colour, ch));
+            v[ch] = v[ch] != v[ch] ? c : v[ch] < 0.0 ? 0.0 : v[ch] > 255.0 ? 255.0 : v[ch];
         }
+        uint32_t out = 0;
+        for (int ch = 0; ch < 4; ++ch) out |= static_cast<uint32_t>(static_cast<int32_t>(v[ch])) << (8 * ch);
         return out;
     }
     // Below every key, or x is not a number: the lowest key's colour.

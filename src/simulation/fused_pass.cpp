@@ -133,7 +133,7 @@ void RunStages(const Stage* stages, int stop, Particle& p, Range& range, bool mo
             break;
         case Step::kShading:
             if (!kCounting && IsLiving(p) && p.collisionTime != kTimeNotSet)
-                static_cast<CCollisionShading*>(st.actor)->ApplyToParticle(p);
+                static_cast<const CCollisionShading*>(st.actor)->Fade(p);
             break;
         }
     }

@@ -66,10 +66,8 @@ void CCollisionShading::ApplyToSet(CParticleSet& set)
         if (p.collisionTime != kTimeNotSet) ApplyToParticle(p);
 }
 
-void CCollisionShading::ApplyToParticle(Particle& p)
+void CCollisionShading::Blend(Particle& p, double share) const
 {
-    if (duration_ <= 1e-10) return;
-    const double share = (Time() - p.collisionTime) / duration_;
     if (share > 1.0) return;
     // A collision time a little after the shading's own time (it is kept as a float) would
     // give a share below 0 and channels beyond 255; it shows the collision colour instead.

@@ -62,8 +62,18 @@ public:
     void ApplyToSet(CParticleSet& set) final;
     // Over `duration` after the collision, the colour goes from the collision colour to the
     // particle's own colour, channel by channel; nothing for a duration up to 1e-10.
-    void ApplyToParticle(Particle& particle) final;
+    void ApplyToParticle(Particle& particle) final { Fade(particle); }
     PassKind Kind() const override { return PassKind::kCollisionShading; }
+    void Fade(Particle& p) const
+    {
+        if (duration_ <= 1e-10) return;
+        // Past the duration the share is at least 1: beyond 1 nothing happens, and at exactly
+        // 1 the blend gives the particle's own colour back. Either way the colour stays, so
+        // the division waits until it is needed.
+        const double since = Time() - p.collisionTime;
+        if (since > duration_) return;
+        Blend(p, since / duration_);
+    }
 
     // Seconds.
     double Duration() const { return duration_; }
@@ -71,6 +81,8 @@ public:
     void SetDuration(double duration) { duration_ = duration; }
 
 private:
+    void Blend(Particle& p, double share) const;
+
     double duration_ = 0.5;
 };
 
