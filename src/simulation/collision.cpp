@@ -34,27 +34,10 @@ double Determinant3(const Matrix4D& m)
            a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
 }
 
-}  // namespace
-
-bool CSphereTest::Test(const Vector3D& end, const Vector3D&, HitRecord* hit) const
+// The face of a move that ended inside the cube (see CBoxTest::Test). Inlined into its
+// callers: a hit record handed between functions through memory costs more than the test.
+[[gnu::always_inline]] inline bool FindBoxFace(const Vector3D& end, const Vector3D& start, HitRecord& hit)
 {
-    const double length = Length(end);
-    if (!(length - radius_ <= 0.0)) return false;
-    if (hit) {
-        hit->normal = length == 0.0 ? Vector3D() : end / length;
-        hit->point = hit->normal * radius_;
-        hit->fraction = 0.0;
-    }
-    return true;
-}
-
-CBoxTest::CBoxTest() : CSphereTest(std::numbers::sqrt3) {}
-
-bool CBoxTest::Test(const Vector3D& end, const Vector3D& start, HitRecord* hit) const
-{
-    if (!Contains(end)) return false;
-    if (!hit) return true;
-
     const Vector3D d = start - end;
     if (Dot(d, d) <= kCollisionEpsilonSquaredBound) return false;  // |d| <= epsilon
     const bool startInside = StrictlyInsideCube(start);
@@ -83,11 +66,33 @@ bool CBoxTest::Test(const Vector3D& end, const Vector3D& start, HitRecord* hit) 
     axis(2, d.x, end.x);
     axis(4, d.z, end.z);
     if (chosen < 0) return false;
-    hit->normal = kFaces[chosen].normal;
-    hit->face = chosen;
-    hit->point = end + d * best;
-    hit->fraction = startInside ? std::fmax(best, 0.0) : best;
+    hit.normal = kFaces[chosen].normal;
+    hit.face = chosen;
+    hit.point = end + d * best;
+    hit.fraction = startInside ? std::fmax(best, 0.0) : best;
     return true;
+}
+
+}  // namespace
+
+bool CSphereTest::Test(const Vector3D& end, const Vector3D&, HitRecord* hit) const
+{
+    const double length = Length(end);
+    if (!(length - radius_ <= 0.0)) return false;
+    if (hit) {
+        hit->normal = length == 0.0 ? Vector3D() : end / length;
+        hit->point = hit->normal * radius_;
+        hit->fraction = 0.0;
+    }
+    return true;
+}
+
+CBoxTest::CBoxTest() : CSphereTest(std::numbers::sqrt3) {}
+
+bool CBoxTest::Test(const Vector3D& end, const Vector3D& start, HitRecord* hit) const
+{
+    if (!Contains(end)) return false;
+    return !hit || FindBoxFace(end, start, *hit);
 }
 
 int8_t CCollisionShape::Priority() const { return kCollisionPriority; }
@@ -118,7 +123,9 @@ void CCollisionShape::Mark(Particle& p) const
     }
 }
 
-void CCollisionShape::Respond(Particle& p, const HitRecord& h) const
+void CCollisionShape::Respond(Particle& p, const HitRecord& h) const { RespondInline(p, h); }
+
+void CCollisionShape::RespondInline(Particle& p, const HitRecord& h) const
 {
     p.position = h.point;
     const Vector3D& n = h.normal;
@@ -178,17 +185,19 @@ void CCollisionBox::ApplyToSet(CParticleSet& set)
 
 void CCollisionBox::Bounce(Particle& p, const Vector3D& cur) const
 {
+    // `cur` is inside: the caller has tested it.
     HitRecord hit;
-    if (!box_.Test(cur, TransformPoint(p.previousPosition, InverseMatrix()), &hit)) return;
+    if (!FindBoxFace(cur, TransformPoint(p.previousPosition, InverseMatrix()), hit)) return;
     hit.normal = faceNormals_[hit.face];
     hit.point = TransformPoint(hit.point, WorldMatrix());
-    Respond(p, hit);
+    RespondInline(p, hit);
 }
 
 void CCollisionBox::Avoid(Particle& p, const Vector3D& ahead, const Vector3D& cur) const
 {
+    // `ahead` is inside: the caller has tested it.
     HitRecord hit;
-    if (!box_.Test(ahead, cur, &hit)) return;
+    if (!FindBoxFace(ahead, cur, hit)) return;
     const Vector3D& n = faceNormals_[hit.face];
     p.acceleration += n * (-Dot(p.velocity, n) * (1.0 - hit.fraction) * AvoidStrength());
 }

@@ -134,6 +134,8 @@ public:
 protected:
     // Sets the collision time and colour when the particle has none or every collision marks.
     void Mark(Particle& particle) const;
+    // Respond's body, for the shapes' own calls to inline.
+    [[gnu::always_inline]] inline void RespondInline(Particle& particle, const HitRecord& hit) const;
 
 private:
     double elasticity_ = 0.5;
