@@ -3,6 +3,7 @@
 #include "simulation/collision.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "particles/particle_set.h"
@@ -12,6 +13,13 @@ namespace nimbrel {
 namespace {
 
 constexpr double kEps = kCollisionEpsilon;
+constexpr double kMaxFinite = std::numeric_limits<double>::max();
+
+// Whether every bit of the vector is zero: +0 on every axis.
+bool IsPositiveZero(const Vector3D& v)
+{
+    return std::signbit(v.x) == 0 && std::signbit(v.y) == 0 && std::signbit(v.z) == 0 && v == Vector3D();
+}
 
 bool StrictlyInsideCube(const Vector3D& p)
 {
@@ -107,6 +115,9 @@ void CCollisionShape::Update(double time)
     const Matrix4D& m = WorldMatrix();
     flat_ = !(std::fabs(Determinant3(m)) >= kEps) || !Inverse(m, inverse_);
     if (flat_) inverse_ = Matrix4D::Identity();
+    // The surface's velocity at a point is v + w x r: with w zero (of either sign) and v +0,
+    // it is +0 wherever r is finite.
+    still_ = WorldAngularVelocity() == Vector3D() && IsPositiveZero(WorldVelocity());
 }
 
 void CCollisionShape::Reset(double time)
@@ -129,9 +140,17 @@ void CCollisionShape::RespondInline(Particle& p, const HitRecord& h) const
 {
     p.position = h.point;
     const Vector3D& n = h.normal;
-    // Velocity of the surface point, and the particle's velocity relative to it.
-    const Vector3D w = WorldVelocity() + Cross(WorldAngularVelocity(), h.point - WorldPosition());
-    const Vector3D u = p.velocity - w;
+    // Velocity of the surface point, and the particle's velocity relative to it. A shape at
+    // rest gives the surface a velocity of exactly +0 at any finite point, and subtracting +0
+    // changes no number, so it skips that work.
+    const bool still = still_ && std::fabs(h.point.x) <= kMaxFinite && std::fabs(h.point.y) <= kMaxFinite &&
+                       std::fabs(h.point.z) <= kMaxFinite;
+    Vector3D w;
+    Vector3D u = p.velocity;
+    if (!still) {
+        w = WorldVelocity() + Cross(WorldAngularVelocity(), h.point - WorldPosition());
+        u = p.velocity - w;
+    }
     const double vn = Dot(u, n);
 
     if (vn < kEps) {
@@ -155,7 +174,7 @@ void CCollisionShape::RespondInline(Particle& p, const HitRecord& h) const
             }
         }
         p.velocity = p.velocity + (tangential - n * vn) * ((elasticity_ - stickiness_) + 1.0);
-        const double vn2 = Dot(p.velocity - w, n);
+        const double vn2 = still ? Dot(p.velocity, n) : Dot(p.velocity - w, n);
         if (vn2 >= -kEps)
             p.position = h.point + p.velocity * (h.fraction * dt_);  // the rest of the step
         else

@@ -147,6 +147,7 @@ private:
     uint32_t collisionColour_ = kDefaultCollisionColour;
     double dt_ = 0.0;
     bool flat_ = false;
+    bool still_ = false;  // neither moves nor turns: the surface velocity is +0
     Matrix4D inverse_;
 };
 
