@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -120,11 +121,22 @@ void BM_FrameAndPicture(benchmark::State& state)
         state.SkipWithError("the project does not open");
         return;
     }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration simulation{}, picture{};
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
         book.editor->ClickStep();
+        const Clock::time_point stepped = Clock::now();
         book.editor->RefreshPreview();
         benchmark::DoNotOptimize(book.editor->Preview().AreaImage());
+        const Clock::time_point drawn = Clock::now();
+        simulation += stepped - start;
+        picture += drawn - stepped;
     }
+    // The goal: the picture (redraw, present, copy) costs at most 5 ms beyond the step.
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["simulation_ms"] = std::chrono::duration<double, std::milli>(simulation).count() / frames;
+    state.counters["picture_ms_beyond_simulation"] = std::chrono::duration<double, std::milli>(picture).count() / frames;
 }
 
 void BM_Png(benchmark::State& state)
