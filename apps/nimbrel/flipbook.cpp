@@ -17,11 +17,6 @@ namespace tool {
 
 namespace {
 
-// Threads that compress and write pictures beside the simulation. With fast compression a
-// picture of a full scene takes about as long as a frame's step and drawing, so three keep
-// well ahead of the drawing.
-constexpr unsigned kWriterThreads = 3;
-
 // One directive of a pattern: where it stands, how long it is, its flag and width.
 struct Directive {
     size_t at = 0;
@@ -98,7 +93,7 @@ int RenderFrames(CMainDialog& editor, int32_t first, int32_t last, const std::st
         Error("the simulation did not reach frame " + std::to_string(first));
         return kExitUsage;
     }
-    CPngSequenceWriter writer(static_cast<size_t>(int64_t{last} - first + 1), kWriterThreads);
+    CPngSequenceWriter writer(static_cast<size_t>(int64_t{last} - first + 1), CPngSequenceWriter::kDefaultThreads);
     for (int32_t frame = first;; ++frame) {
         editor.RefreshPreview();
         // The picture goes to the writer; a written one comes back to be filled again.

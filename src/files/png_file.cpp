@@ -41,6 +41,8 @@ double CPngSequenceWriter::Write(size_t index, std::string path, CImage image)
 {
     if (threads_.empty()) {
         Store(index, path, image);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (spares_.size() < maxSpares_) spares_.push_back(std::move(image));
         return 0.0;
     }
     const auto start = std::chrono::steady_clock::now();

@@ -27,6 +27,10 @@ bool WritePng(const std::string& path, const CImage& image, PngChannels channels
 // caller can draw into their storage instead of allocating a picture per frame.
 class CPngSequenceWriter {
 public:
+    // With fast compression a picture of a full scene takes about as long as a frame's step
+    // and drawing, so three threads keep well ahead of the drawing.
+    static constexpr unsigned kDefaultThreads = 3;
+
     CPngSequenceWriter(size_t pictures, unsigned threads, PngCompression compression = PngCompression::kFast);
     ~CPngSequenceWriter() { Finish(); }
     CPngSequenceWriter(const CPngSequenceWriter&) = delete;
