@@ -104,8 +104,8 @@ namespace {
 // from the start. Working from that closed form lets a line start at its first step inside
 // the clip, so a line with far-away ends costs no more than the part that is visible, and
 // any part of the clip (a band of rows) gets exactly the pixels the whole line has there.
-// `plot(x, y)` is called for each centre-line pixel whose position lies within
-// [minLo, minHi] x [majLo, majHi] widened by `margin` (a wide pen's reach).
+// `plot(x, y)` is called for each centre-line pixel inside the clip widened by `margin` on
+// every side (a wide pen's reach).
 template <typename Plot>
 void WalkLine(Point from, Point to, const Rect& clip, long long margin, Plot plot)
 {
