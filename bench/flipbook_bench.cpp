@@ -1,11 +1,14 @@
 // What a picture of a flipbook (nimbrel render --frames) costs beyond the frame's simulation:
 // 10^5 particles (a fountain that fills the group in the first frames, gravity, a floor, the
-// shader), 640 x 480, through the editor as the tool drives it. BM_FrameSimulation steps one
-// frame; BM_FrameAndPicture steps it, redraws the preview and takes its picture; BM_Png
-// compresses and writes one such picture (the tool does that on other threads).
+// shader; tails on), 640 x 480, through the editor as the tool drives it. BM_FrameSimulation
+// steps one frame; BM_FrameAndPicture steps it, redraws the preview and takes its picture, and
+// states the goal as `picture_ms_beyond_simulation` (at most 5); BM_Png and BM_PngFast
+// compress and write one such picture for keeping and as the flipbook does (on threads of
+// its own); BM_Flipbook runs the tool's loop over 30 frames against the simulation alone.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -120,11 +123,22 @@ void BM_FrameAndPicture(benchmark::State& state)
         state.SkipWithError("the project does not open");
         return;
     }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration simulation{}, picture{};
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
         book.editor->ClickStep();
+        const Clock::time_point stepped = Clock::now();
         book.editor->RefreshPreview();
         benchmark::DoNotOptimize(book.editor->Preview().AreaImage());
+        const Clock::time_point drawn = Clock::now();
+        simulation += stepped - start;
+        picture += drawn - stepped;
     }
+    // The goal: the picture (redraw, present, copy) costs at most 5 ms beyond the step.
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["simulation_ms"] = std::chrono::duration<double, std::milli>(simulation).count() / frames;
+    state.counters["picture_ms_beyond_simulation"] = std::chrono::duration<double, std::milli>(picture).count() / frames;
 }
 
 void BM_Png(benchmark::State& state)
@@ -140,10 +154,68 @@ void BM_Png(benchmark::State& state)
     for (auto _ : state) WritePng(path, picture);
 }
 
+// The same picture compressed as the flipbook compresses its pictures.
+void BM_PngFast(benchmark::State& state)
+{
+    Flipbook book;
+    if (!book.Open()) {
+        state.SkipWithError("the project does not open");
+        return;
+    }
+    book.editor->RefreshPreview();
+    const CImage picture = book.editor->Preview().AreaImage();
+    const std::string path = (book.root / "f.png").string();
+    for (auto _ : state) WritePng(path, picture, PngChannels::kRgb, nullptr, PngCompression::kFast);
+}
+
+// The tool's flipbook loop (as RenderFrames runs it) over 30 frames: draw, hand the picture
+// to the writer threads, step; against 30 steps alone. `writer_wait_ms` is the time per frame
+// the loop waited for the writers: 0 when they keep up.
+void BM_Flipbook(benchmark::State& state)
+{
+    constexpr int kFrames = 30;
+    Flipbook book;
+    if (!book.Open()) {
+        state.SkipWithError("the project does not open");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration simulation{}, flipbook{};
+    double waited = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kFrames; ++i) book.editor->ClickStep();
+        const Clock::time_point simulated = Clock::now();
+        {
+            CPngSequenceWriter writer(kFrames, CPngSequenceWriter::kDefaultThreads);
+            for (int i = 0; i < kFrames; ++i) {
+                book.editor->RefreshPreview();
+                CImage picture = writer.Spare();
+                book.editor->Preview().CopyAreaImage(picture);
+                waited += writer.Write(static_cast<size_t>(i), (book.root / ("f" + std::to_string(i) + ".png")).string(),
+                                       std::move(picture));
+                book.editor->ClickStep();
+            }
+            writer.Finish();
+        }
+        simulation += simulated - start;
+        flipbook += Clock::now() - simulated;
+    }
+    const double frames = static_cast<double>(state.iterations()) * kFrames;
+    const double simulationMs = std::chrono::duration<double, std::milli>(simulation).count() / frames;
+    const double flipbookMs = std::chrono::duration<double, std::milli>(flipbook).count() / frames;
+    state.counters["simulation_fps"] = 1000.0 / simulationMs;
+    state.counters["flipbook_fps"] = 1000.0 / flipbookMs;
+    state.counters["frame_ms_beyond_simulation"] = flipbookMs - simulationMs;
+    state.counters["writer_wait_ms"] = waited * 1000.0 / frames;
+}
+
 }  // namespace
 
 BENCHMARK(BM_FrameSimulation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAndPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Png)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngFast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Flipbook)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

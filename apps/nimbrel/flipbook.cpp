@@ -1,30 +1,21 @@
 // nimbrel render --frames A-B: the preview of every frame of a range in one simulation pass,
-// each picture written to a file named by a %d pattern. Pictures are compressed and written
-// on threads of their own while the next frames are simulated and drawn.
-#include <condition_variable>
+// each picture written to a file named by a %d pattern. Pictures are compressed (for speed
+// rather than size) and written on threads of their own while the next frames are simulated
+// and drawn.
 #include <cstdio>
-#include <deque>
 #include <iostream>
-#include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include "commands.h"
 #include "host/main_dialog.h"
 #include "platform/gfx/image.h"
 #include "files/png_file.h"
-#include "platform/gfx/png_io.h"
 
 namespace nimbrel {
 namespace tool {
 
 namespace {
-
-// Threads that compress and write pictures beside the simulation.
-constexpr unsigned kWriterThreads = 3;
 
 // One directive of a pattern: where it stands, how long it is, its flag and width.
 struct Directive {
@@ -57,87 +48,6 @@ bool FindDirective(const std::string& pattern, Directive& found)
     }
     return count == 1;
 }
-
-// Writes the pictures handed to it on a few threads of its own (PNG compression takes longer
-// than a frame of a small scene), or at once when no thread can be started; keeps each
-// picture's outcome by its number.
-class CPictureWriter {
-public:
-    CPictureWriter(size_t pictures, unsigned threads) : results_(pictures)
-    {
-        for (unsigned i = 0; i < threads; ++i) {
-            try {
-                threads_.emplace_back([this] { Run(); });
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-    }
-    ~CPictureWriter() { Finish(); }
-
-    // Hands picture `index` over, waiting while as many pictures as there are threads wait.
-    void Write(size_t index, std::string path, CImage image)
-    {
-        if (threads_.empty()) {
-            Store(index, path, image);
-            return;
-        }
-        std::unique_lock<std::mutex> lock(mutex_);
-        idle_.wait(lock, [this] { return queue_.size() < threads_.size(); });
-        queue_.push_back({index, std::move(path), std::move(image)});
-        wake_.notify_one();
-    }
-
-    // Waits for every picture. Each file and its outcome, in order: an empty error for success.
-    const std::vector<std::pair<std::string, std::string>>& Finish()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& t : threads_) t.join();
-        threads_.clear();
-        return results_;
-    }
-
-private:
-    struct Picture {
-        size_t index;
-        std::string path;
-        CImage image;
-    };
-
-    void Run()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return !queue_.empty() || stopping_; });
-            if (queue_.empty()) return;
-            Picture picture = std::move(queue_.front());
-            queue_.pop_front();
-            idle_.notify_all();
-            lock.unlock();
-            Store(picture.index, picture.path, picture.image);
-            lock.lock();
-        }
-    }
-
-    // Each picture's outcome has its own place, so the threads need no lock for it.
-    void Store(size_t index, const std::string& path, const CImage& image)
-    {
-        std::string error;
-        const bool ok = WritePng(path, image, PngChannels::kRgb, &error);
-        results_[index] = {path, ok ? std::string() : (error.empty() ? std::string("write failed") : error)};
-    }
-
-    std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable wake_, idle_;
-    std::deque<Picture> queue_;
-    bool stopping_ = false;
-    std::vector<std::pair<std::string, std::string>> results_;
-};
 
 }  // namespace
 
@@ -183,11 +93,13 @@ int RenderFrames(CMainDialog& editor, int32_t first, int32_t last, const std::st
         Error("the simulation did not reach frame " + std::to_string(first));
         return kExitUsage;
     }
-    CPictureWriter writer(static_cast<size_t>(int64_t{last} - first + 1), kWriterThreads);
+    CPngSequenceWriter writer(static_cast<size_t>(int64_t{last} - first + 1), CPngSequenceWriter::kDefaultThreads);
     for (int32_t frame = first;; ++frame) {
         editor.RefreshPreview();
-        writer.Write(static_cast<size_t>(int64_t{frame} - first), FrameFileName(pattern, frame),
-                     editor.Preview().AreaImage());
+        // The picture goes to the writer; a written one comes back to be filled again.
+        CImage picture = writer.Spare();
+        editor.Preview().CopyAreaImage(picture);
+        writer.Write(static_cast<size_t>(int64_t{frame} - first), FrameFileName(pattern, frame), std::move(picture));
         if (frame == last) break;
         editor.ClickStep();
         if (editor.Transport().CurrentFrame() != frame + 1) {

@@ -26,10 +26,17 @@ bool CPreviewControl::Attach(int width, int height, int screenWidth, int screenH
 CImage CPreviewControl::AreaImage() const
 {
     CImage out;
-    if (picture_.Empty()) return out;
-    if (!out.Create(AreaWidth(), AreaHeight())) return out;
-    out.CopyFrom(picture_, 1, 1, AreaWidth(), AreaHeight(), 0, 0);
+    CopyAreaImage(out);
     return out;
+}
+
+bool CPreviewControl::CopyAreaImage(CImage& out) const
+{
+    if (picture_.Empty()) {
+        out.Reset();
+        return false;
+    }
+    return out.AssignBlock(picture_, 1, 1, AreaWidth(), AreaHeight());
 }
 
 void CPreviewControl::SetViewOptions(const CViewOptions& options)

@@ -65,6 +65,9 @@ public:
     const CImage& Picture() const { return picture_; }
     // The drawing area alone, as the user sees it.
     CImage AreaImage() const;
+    // The same into `out`, reusing its storage when it has the area's size (a picture handed
+    // on per frame). False, with `out` empty, without a picture or memory.
+    bool CopyAreaImage(CImage& out) const;
     // Redraws and presents so far (for tests).
     unsigned RefreshCount() const { return refreshes_; }
 

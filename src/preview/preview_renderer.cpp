@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "preview/screen_mapper.h"
+
 namespace nimbrel {
 
 namespace {
@@ -12,17 +14,6 @@ const CViewVolume& FallbackWindow()
 {
     static const CPerspectiveViewVolume window({-1.0, -1.0, -1.0}, {1.0, 1.0, 1.0}, kClipAll & ~kClipFar);
     return window;
-}
-
-// Integer part of v, saturated so that points far outside the view (which MoveTo3D does not
-// clip) still give valid device positions; NaN gives 0.
-int SaturatedInt(double v)
-{
-    constexpr double limit = CDeviceContext::kCoordinateLimit;
-    if (!(v == v)) return 0;
-    if (v > limit) return CDeviceContext::kCoordinateLimit;
-    if (v < -limit) return -CDeviceContext::kCoordinateLimit;
-    return static_cast<int>(v);
 }
 
 }  // namespace
@@ -134,19 +125,7 @@ void CPreviewRenderer::SetModelMatrix(const Matrix4D& m)
 
 Point CPreviewRenderer::ProjectToScreen(const Vector3D& p) const
 {
-    if (!clip_) return {viewport_.left, viewport_.top};
-    double x = p.x, y = p.y;
-    if (projection_ == kProjectionPerspective && p.z != 0.0) {
-        const double zv = clip_->max.x;
-        x = x * zv / p.z;
-        y = y * zv / p.z;
-    }
-    const double xmin = clip_->min.x, xmax = clip_->max.x;
-    const double ymin = clip_->min.y, ymax = clip_->max.y;
-    const Rect& v = viewport_;
-    const double sx = v.left + std::trunc((v.right - v.left) / (xmax - xmin) * (x - xmin) + 0.5);
-    const double sy = v.bottom - std::trunc((v.bottom - v.top) / (ymax - ymin) * (y - ymin) + 0.5);
-    return {SaturatedInt(sx), SaturatedInt(sy)};
+    return CScreenMapper(*this, dc_).Project(p);
 }
 
 void CPreviewRenderer::MoveTo3D(CDeviceContext& dc, const Vector3D& p)

@@ -1,4 +1,4 @@
-// Outcodes, plane intersections and the Cohen–Sutherland segment clip of both volume kinds.
+// Plane intersections and the Cohen–Sutherland segment clip of both volume kinds.
 #include "preview/view_volume.h"
 
 #include <cmath>
@@ -46,18 +46,6 @@ unsigned CViewVolume::ClipSegment(Vector3D& p0, Vector3D& p1) const
     return result;
 }
 
-unsigned CParallelViewVolume::Outcode(const Vector3D& p) const
-{
-    unsigned code = 0;
-    if (!(p.y <= 1.0)) code |= kClipTop;
-    if (!(p.y >= 0.0)) code |= kClipBottom;
-    if (!(p.x <= 1.0)) code |= kClipRight;
-    if (!(p.x >= 0.0)) code |= kClipLeft;
-    if (!(p.z <= 1.0)) code |= kClipFar;
-    if (!(p.z >= 0.0)) code |= kClipNear;
-    return code;
-}
-
 double CParallelViewVolume::PlaneParameter(unsigned bit, const Vector3D& p0, const Vector3D& p1) const
 {
     switch (bit) {
@@ -68,18 +56,6 @@ double CParallelViewVolume::PlaneParameter(unsigned bit, const Vector3D& p0, con
     case kClipFar: return (1.0 - p0.z) / (p1.z - p0.z);
     default: return -p0.z / (p1.z - p0.z);
     }
-}
-
-unsigned CPerspectiveViewVolume::Outcode(const Vector3D& p) const
-{
-    unsigned code = 0;
-    if (!(p.y <= p.z)) code |= kClipTop;
-    if (!(p.y >= -p.z)) code |= kClipBottom;
-    if (!(p.x <= p.z)) code |= kClipRight;
-    if (!(p.x >= -p.z)) code |= kClipLeft;
-    if (!(p.z <= 1.0)) code |= kClipFar;
-    if (!(p.z >= min.z)) code |= kClipNear;
-    return code;
 }
 
 double CPerspectiveViewVolume::PlaneParameter(unsigned bit, const Vector3D& p0, const Vector3D& p1) const

@@ -80,7 +80,20 @@ public:
 
     ProjectionKind Kind() const override { return kProjectionParallel; }
     std::unique_ptr<CViewVolume> Clone() const override { return std::make_unique<CParallelViewVolume>(*this); }
-    unsigned Outcode(const Vector3D& p) const override;
+    unsigned Outcode(const Vector3D& p) const override { return Code(p); }
+
+    // The outcode without a call, for loops over many points.
+    static unsigned Code(const Vector3D& p)
+    {
+        unsigned code = 0;
+        if (!(p.y <= 1.0)) code |= kClipTop;
+        if (!(p.y >= 0.0)) code |= kClipBottom;
+        if (!(p.x <= 1.0)) code |= kClipRight;
+        if (!(p.x >= 0.0)) code |= kClipLeft;
+        if (!(p.z <= 1.0)) code |= kClipFar;
+        if (!(p.z >= 0.0)) code |= kClipNear;
+        return code;
+    }
 
 protected:
     double PlaneParameter(unsigned bit, const Vector3D& p0, const Vector3D& p1) const override;
@@ -96,7 +109,20 @@ public:
 
     ProjectionKind Kind() const override { return kProjectionPerspective; }
     std::unique_ptr<CViewVolume> Clone() const override { return std::make_unique<CPerspectiveViewVolume>(*this); }
-    unsigned Outcode(const Vector3D& p) const override;
+    unsigned Outcode(const Vector3D& p) const override { return Code(p, min.z); }
+
+    // The outcode of a volume whose near plane is z = nearZ, without a call.
+    static unsigned Code(const Vector3D& p, double nearZ)
+    {
+        unsigned code = 0;
+        if (!(p.y <= p.z)) code |= kClipTop;
+        if (!(p.y >= -p.z)) code |= kClipBottom;
+        if (!(p.x <= p.z)) code |= kClipRight;
+        if (!(p.x >= -p.z)) code |= kClipLeft;
+        if (!(p.z <= 1.0)) code |= kClipFar;
+        if (!(p.z >= nearZ)) code |= kClipNear;
+        return code;
+    }
 
 protected:
     double PlaneParameter(unsigned bit, const Vector3D& p0, const Vector3D& p1) const override;

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "support/bytes.h"
+#include "platform/gfx/png_io.h"
 #include "support/child_process.h"
 
 namespace fs = std::filesystem;
-using nimbrel::test::ReadAll;
 using nimbrel::test::RunChild;
 
 namespace {
@@ -50,9 +49,15 @@ TEST_F(FlipbookTest, EveryFrameOfTheRangeIsThePictureOfThatFrame)
         EXPECT_NE(run.out.find("Created " + (root / ("f_0" + std::to_string(frame) + ".png")).string() + "\n"),
                   std::string::npos)
             << run.out;
+    // The sequence is compressed for speed, the single picture for size: the pixels agree.
     ASSERT_EQ(Render({"--frame", "14", "-o", (root / "one.png").string()}).status, 0);
-    EXPECT_EQ(ReadAll(root / "f_014.png"), ReadAll(root / "one.png"));
-    EXPECT_NE(ReadAll(root / "f_013.png"), ReadAll(root / "f_014.png"));  // the particles move
+    nimbrel::CImage one, same, before;
+    ASSERT_TRUE(nimbrel::ReadPng((root / "one.png").string(), one));
+    ASSERT_TRUE(nimbrel::ReadPng((root / "f_014.png").string(), same));
+    ASSERT_TRUE(nimbrel::ReadPng((root / "f_013.png").string(), before));
+    EXPECT_EQ(same.Width(), 160);
+    EXPECT_EQ(same.Pixels(), one.Pixels());
+    EXPECT_NE(before.Pixels(), same.Pixels());  // the particles move
 
     // "%%" is a percent sign; without a width the number has as many digits as it needs.
     ASSERT_EQ(Render({"--frames", "3-3", "-o", (root / "p%%_%d.png").string()}).status, 0);

@@ -14,6 +14,7 @@
 #include "platform/gfx/device_context.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/image.h"
+#include "platform/gfx/png_io.h"
 
 using namespace nimbrel;
 
@@ -141,6 +142,55 @@ TEST(DeviceContext, ClippedLinesHitExactlyThePixelsOfTheWholeLine)
     for (int x = 0; x < 32; ++x) EXPECT_EQ(image.GetPixel(x, 16), 0u);
 }
 
+// DrawThinLines, whole or band by band, sets the pixels that MoveTo, LineTo and the step to
+// the right after it set, in the same order (overlapping lines of other colours show it),
+// through an origin and a clip, with ends far away, at the coordinate limit or coinciding.
+TEST(DeviceContext, ThinLinesInBandsArePenLinesWithTheirEndPixel)
+{
+    constexpr int kLimit = 2147483647;
+    std::vector<ThinLine> lines = {
+        {5, 5, 40, 22, MakeRGB(1, 0, 0)},     {40, 22, 5, 5, MakeRGB(2, 0, 0)},
+        {-300, 10, 400, 30, MakeRGB(3, 0, 0)}, {20, -900, 25, 900, MakeRGB(4, 0, 0)},
+        {12, 12, 12, 12, MakeRGB(5, 0, 0)},   {-kLimit, 16, kLimit, 16, MakeRGB(6, 0, 0)},
+        {30, 3, kLimit, 3, MakeRGB(7, 0, 0)}, {47, 31, 47, 31, MakeRGB(8, 0, 0)},
+        {47, 0, 0, 31, MakeRGBA(9, 0, 0, 0xEE)},
+    };
+    for (int i = 0; i < 60; ++i)
+        lines.push_back({(i * 37) % 70 - 10, (i * 23) % 50 - 8, (i * 53) % 70 - 10, (i * 31) % 50 - 8,
+                         MakeRGB(10 + i, 20, 30)});
+
+    for (bool framed : {false, true}) {
+        SCOPED_TRACE(framed ? "origin and clip" : "whole image");
+        CImage expected(48, 32, kWhite);
+        CDeviceContext calls(&expected);
+        CImage image(48, 32, kWhite);
+        CDeviceContext dc(&image);
+        if (framed) {
+            for (CDeviceContext* c : {&calls, &dc}) {
+                c->SetOrigin({-4, 3});
+                c->SetClipRect({2, 4, 41, 29});
+            }
+        }
+        for (const ThinLine& line : lines) {
+            calls.SelectPen(CPen(line.colour, 0));
+            calls.MoveTo(line.x0, line.y0);
+            calls.LineTo(line.x1, line.y1);
+            calls.LineTo(calls.CurrentPosition().x + 1, line.y1);
+        }
+        dc.SelectPen(CPen(kInk, 5));
+        dc.MoveTo(1, 2);
+        for (int band : {1, 3, 7, 32}) {
+            SCOPED_TRACE(testing::Message() << "bands of " << band << " rows");
+            image.Fill(kWhite);
+            for (int top = -2; top < 34; top += band) dc.DrawThinLines(lines.data(), lines.size(), top, top + band);
+            EXPECT_TRUE(image.Pixels() == expected.Pixels());
+        }
+        // Neither the pen nor the position changes.
+        EXPECT_EQ(dc.Pen(), CPen(kInk, 5));
+        EXPECT_EQ(dc.CurrentPosition(), (Point{1, 2}));
+    }
+}
+
 TEST(DeviceContext, PixelsFillsAndCopiesStayInsideTheirImages)
 {
     CImage image(10, 8, kWhite);
@@ -167,6 +217,18 @@ TEST(DeviceContext, PixelsFillsAndCopiesStayInsideTheirImages)
     EXPECT_EQ(CountColour(image, 0) + CountColour(image, 2), 9);
     dc.BitBlt(8, 6, 100, 100, source, 2, 2);
     EXPECT_EQ(image.GetPixel(9, 7), 2u);
+
+    // A block assigned into an image of its size keeps the storage; where it leaves its
+    // source the image is 0, also when it held other pixels there before.
+    CImage block(3, 3, kWhite);
+    const Colour* storage = block.Pixels().data();
+    ASSERT_TRUE(block.AssignBlock(source, 2, 2, 3, 3));
+    EXPECT_EQ(block.Pixels().data(), storage);
+    EXPECT_EQ(block.GetPixel(1, 1), 2u);
+    EXPECT_EQ(CountColour(block, 0), 8);
+    ASSERT_TRUE(block.AssignBlock(source, 0, 0, 2, 1));
+    EXPECT_EQ(block.Width(), 2);
+    EXPECT_EQ(block.GetPixel(0, 0), 1u);
 
     // Drawing without a target, and creating absurd images, are harmless.
     CDeviceContext none;
@@ -271,6 +333,40 @@ TEST(PngFiles, RoundTripKeepsPixels)
     ASSERT_TRUE(WritePng(rgba, image, PngChannels::kRgba));
     ASSERT_TRUE(ReadPng(rgba, back, true));
     EXPECT_EQ(back.GetPixel(0, 0), MakeRGBA(9, 8, 7, 0x40));
+}
+
+// Fast and small compression make different files of the same pixels, for a noisy picture
+// (whose file is larger than its pixels) as for a flat one, with and without alpha.
+TEST(PngFiles, BothCompressionsKeepEveryPixel)
+{
+    TempDir dir;
+    CImage noise(97, 61), flat(300, 200, MakeRGB(128, 128, 128));
+    uint32_t state = 12345;
+    for (int y = 0; y < noise.Height(); ++y)
+        for (int x = 0; x < noise.Width(); ++x) noise.SetPixel(x, y, state = state * 1664525u + 1013904223u);
+    flat.FillRect({20, 30, 120, 31}, kInk);
+    for (const CImage* image : {&noise, &flat}) {
+        for (PngChannels channels : {PngChannels::kRgb, PngChannels::kRgba}) {
+            const bool alpha = channels == PngChannels::kRgba;
+            std::string bytes[2];
+            const PngCompression compressions[] = {PngCompression::kSmall, PngCompression::kFast};
+            for (int c = 0; c < 2; ++c) {
+                SCOPED_TRACE(testing::Message() << image->Width() << (alpha ? " rgba " : " rgb ") << c);
+                ASSERT_TRUE(EncodePng(*image, channels, bytes[c], nullptr, compressions[c]));
+                const std::string path = dir.File("c.png");
+                std::ofstream(path, std::ios::binary) << bytes[c];
+                CImage back;
+                ASSERT_TRUE(ReadPng(path, back, alpha));
+                ASSERT_EQ(back.Width(), image->Width());
+                for (int y = 0; y < image->Height(); ++y)
+                    for (int x = 0; x < image->Width(); ++x) {
+                        const Colour want = alpha ? image->GetPixel(x, y) : RGBOf(image->GetPixel(x, y));
+                        ASSERT_EQ(back.GetPixel(x, y), want) << x << ", " << y;
+                    }
+            }
+            EXPECT_NE(bytes[0], bytes[1]);
+        }
+    }
 }
 
 TEST(PngFiles, FailuresAreReportedAndLeaveOldFilesAlone)

@@ -97,31 +97,24 @@ void CDeviceContext::Plot(int x, int y, Colour c, int size)
     FillDevice({x0, y0, x0 + size, y0 + size}, c);
 }
 
+namespace {
+
 // The pixel at major-axis step i (0 ≤ i < major length) lies at the minor offset
 // floor((2·i·dmin + dmaj) / (2·dmaj)), the rounded ideal position with halves going away
 // from the start. Working from that closed form lets a line start at its first step inside
-// the target, so a line with far-away ends costs no more than the part that is visible.
-void CDeviceContext::LineTo(int x, int y)
+// the clip, so a line with far-away ends costs no more than the part that is visible, and
+// any part of the clip (a band of rows) gets exactly the pixels the whole line has there.
+// `plot(x, y)` is called for each centre-line pixel inside the clip widened by `margin` on
+// every side (a wide pen's reach).
+template <typename Plot>
+void WalkLine(Point from, Point to, const Rect& clip, long long margin, Plot plot)
 {
-    x = Saturate(x);
-    y = Saturate(y);
-    const Point logicalFrom = position_;
-    position_ = {x, y};
-    if (!target_ || target_->Empty()) return;
-    const Rect clip = ClipRect();
-    if (clip.IsEmpty()) return;
-    const Point from{logicalFrom.x + origin_.x, logicalFrom.y + origin_.y};
-    x += origin_.x;
-    y += origin_.y;
-
-    const long long dx = static_cast<long long>(x) - from.x;
-    const long long dy = static_cast<long long>(y) - from.y;
+    const long long dx = static_cast<long long>(to.x) - from.x;
+    const long long dy = static_cast<long long>(to.y) - from.y;
     const long long adx = dx < 0 ? -dx : dx;
     const long long ady = dy < 0 ? -dy : dy;
     if (adx == 0 && ady == 0) return;
 
-    const int size = std::max(pen_.width, 1);
-    const Colour colour = RGBOf(pen_.colour);
     const bool xMajor = adx >= ady;
     const long long dmaj = xMajor ? adx : ady;
     const long long dmin = xMajor ? ady : adx;
@@ -129,9 +122,6 @@ void CDeviceContext::LineTo(int x, int y)
     const long long smin = (xMajor ? dy : dx) < 0 ? -1 : 1;
     const long long maj0 = xMajor ? from.x : from.y;
     const long long min0 = xMajor ? from.y : from.x;
-    // Centre-line positions that can touch the clip rectangle: a wide pen reaches up to
-    // `size` pixels beyond it.
-    const long long margin = size > 1 ? size : 0;
     const long long majLo = (xMajor ? clip.left : clip.top) - margin;
     const long long majHi = (xMajor ? clip.right : clip.bottom) - 1 + margin;
     const long long minLo = (xMajor ? clip.top : clip.left) - margin;
@@ -151,18 +141,11 @@ void CDeviceContext::LineTo(int x, int y)
     const long long num = 2 * first * dmin + dmaj;
     long long offset = num / den;
     long long rem = num % den;
-    const long long width = target_->Width();
-    Colour* const pixels = target_->Row(0);
     for (long long i = first; i <= last; ++i) {
         const long long minor = min0 + smin * offset;
         if (minor >= minLo && minor <= minHi) {
             const long long major = maj0 + smaj * i;
-            const long long px = xMajor ? major : minor;
-            const long long py = xMajor ? minor : major;
-            if (size == 1)
-                pixels[py * width + px] = colour;  // inside: both ranges lie within the clip
-            else
-                Plot(static_cast<int>(px), static_cast<int>(py), colour, size);
+            plot(xMajor ? major : minor, xMajor ? minor : major);
         } else if ((smin > 0 && minor > minHi) || (smin < 0 && minor < minLo)) {
             break;  // the minor coordinate only moves further out from here
         }
@@ -171,6 +154,92 @@ void CDeviceContext::LineTo(int x, int y)
             rem -= den;
             ++offset;
         }
+    }
+}
+
+// The one-pixel line from `from` to `to` (device coordinates, end pixel left out) inside
+// `clip`, which lies within the image.
+void ThinLineTo(CImage& image, Point from, Point to, const Rect& clip, Colour colour)
+{
+    Colour* const pixels = image.Row(0);
+    const long long width = image.Width();
+    if (clip.Contains(from) && clip.Contains(to)) {
+        // Every pixel lies between the ends, so the walk needs no test: the closed form
+        // stepped from the start (offset 0, remainder dmaj).
+        const long long dx = static_cast<long long>(to.x) - from.x;
+        const long long dy = static_cast<long long>(to.y) - from.y;
+        const long long adx = dx < 0 ? -dx : dx;
+        const long long ady = dy < 0 ? -dy : dy;
+        const bool xMajor = adx >= ady;
+        const long long dmaj = xMajor ? adx : ady;
+        const long long dmin = xMajor ? ady : adx;
+        const long long xStep = dx < 0 ? -1 : 1;
+        const long long yStep = dy < 0 ? -width : width;
+        const long long majStep = xMajor ? xStep : yStep;
+        const long long minStep = xMajor ? yStep : xStep;
+        const long long den = 2 * dmaj;
+        long long rem = dmaj;
+        long long at = from.y * width + from.x;
+        for (long long i = 0; i < dmaj; ++i) {
+            pixels[at] = colour;
+            at += majStep;
+            rem += 2 * dmin;
+            if (rem >= den) {
+                rem -= den;
+                at += minStep;
+            }
+        }
+        return;
+    }
+    WalkLine(from, to, clip, 0, [&](long long x, long long y) { pixels[y * width + x] = colour; });
+}
+
+}  // namespace
+
+void CDeviceContext::LineTo(int x, int y)
+{
+    x = Saturate(x);
+    y = Saturate(y);
+    const Point logicalFrom = position_;
+    position_ = {x, y};
+    if (!target_ || target_->Empty()) return;
+    const Rect clip = ClipRect();
+    if (clip.IsEmpty()) return;
+    const Point from{logicalFrom.x + origin_.x, logicalFrom.y + origin_.y};
+    const Point to{x + origin_.x, y + origin_.y};
+    const Colour colour = RGBOf(pen_.colour);
+    const int size = std::max(pen_.width, 1);
+    if (size == 1) {
+        ThinLineTo(*target_, from, to, clip, colour);
+        return;
+    }
+    // Centre-line positions that can touch the clip rectangle: a wide pen reaches up to
+    // `size` pixels beyond it.
+    WalkLine(from, to, clip, size, [&](long long px, long long py) {
+        Plot(static_cast<int>(px), static_cast<int>(py), colour, size);
+    });
+}
+
+void CDeviceContext::DrawThinLines(const ThinLine* lines, size_t count, int rowBegin, int rowEnd) const
+{
+    if (count == 0 || !target_ || target_->Empty()) return;
+    Rect clip = ClipRect();
+    clip.top = std::max(clip.top, rowBegin);
+    clip.bottom = std::min(clip.bottom, rowEnd);
+    if (clip.IsEmpty()) return;
+    for (size_t i = 0; i < count; ++i) {
+        const ThinLine& line = lines[i];
+        const Point from{Saturate(line.x0) + origin_.x, Saturate(line.y0) + origin_.y};
+        const int x1 = Saturate(line.x1);
+        const Point to{x1 + origin_.x, Saturate(line.y1) + origin_.y};
+        // Every pixel, the end pixel too, lies in the box of the two ends.
+        if (std::max(from.y, to.y) < clip.top || std::min(from.y, to.y) >= clip.bottom ||
+            std::max(from.x, to.x) < clip.left || std::min(from.x, to.x) >= clip.right)
+            continue;
+        const Colour colour = RGBOf(line.colour);
+        ThinLineTo(*target_, from, to, clip, colour);
+        // The step one to the right sets the end pixel, unless the position cannot move.
+        if (x1 < kCoordinateLimit && clip.Contains(to)) target_->Row(to.y)[to.x] = colour;
     }
 }
 

@@ -7,6 +7,7 @@
 // context this way, each at its own origin and clipped to its own rectangle.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -48,6 +49,13 @@ constexpr unsigned kAlignVerticalMask = 24;
 
 enum class BackgroundMode { kTransparent, kOpaque };
 
+// A line of a one-pixel pen with its own colour, in logical coordinates, drawn with its end
+// pixel (see DrawThinLines).
+struct ThinLine {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    Colour colour = 0;
+};
+
 class CDeviceContext {
 public:
     // Positions saturate at this magnitude so that arithmetic on them cannot overflow.
@@ -84,6 +92,12 @@ public:
     // Draws from the current position towards (x, y) with the current pen, every pixel but
     // the one at (x, y), and moves there. A zero-length line draws nothing.
     void LineTo(int x, int y);
+    // Sets the pixels of the lines in order, each as MoveTo(x0, y0), LineTo(x1, y1),
+    // LineTo(x1 + 1, y1) with a one-pixel pen of its RGB would (the last step sets the end
+    // pixel), but only in device rows [rowBegin, rowEnd), and changes nothing else: neither
+    // the pen nor the current position. Threads may draw bands of rows side by side.
+    void DrawThinLines(const ThinLine* lines, size_t count, int rowBegin = -kCoordinateLimit,
+                       int rowEnd = kCoordinateLimit) const;
 
     // kInvalidColour outside the target.
     Colour GetPixel(int x, int y) const;

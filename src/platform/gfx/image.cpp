@@ -73,4 +73,16 @@ void CImage::CopyFrom(const CImage& src, int sx, int sy, int width, int height, 
         for (long long row = 0; row < h; ++row) copyRow(row);
 }
 
+bool CImage::AssignBlock(const CImage& src, int sx, int sy, int width, int height)
+{
+    if (width != width_ || height != height_ || Empty()) {
+        if (!Create(width, height)) return false;
+    } else if (sx < 0 || sy < 0 || static_cast<long long>(sx) + width > src.width_ ||
+               static_cast<long long>(sy) + height > src.height_) {
+        Fill(0);
+    }
+    CopyFrom(src, sx, sy, width, height, 0, 0);
+    return true;
+}
+
 }  // namespace nimbrel

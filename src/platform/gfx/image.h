@@ -59,6 +59,10 @@ public:
     // Copies the `width` x `height` block at (sx, sy) of `src` to (dx, dy), both sides clipped
     // to their images. `src` may be this image, even with overlapping blocks.
     void CopyFrom(const CImage& src, int sx, int sy, int width, int height, int dx, int dy);
+    // Becomes a `width` x `height` image holding the block at (sx, sy) of `src` (0 where the
+    // block leaves `src`), keeping its storage when its size stays. `src` must be another
+    // image. False (and an empty image) as Create.
+    bool AssignBlock(const CImage& src, int sx, int sy, int width, int height);
 
 private:
     size_t Index(int x, int y) const

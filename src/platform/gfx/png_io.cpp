@@ -12,6 +12,9 @@ namespace nimbrel {
 
 namespace {
 
+// Pictures whose largest encoding is above this are measured before they are encoded.
+constexpr png_alloc_size_t kOnePassBytes = png_alloc_size_t{64} << 20;
+
 void SetError(std::string* error, const std::string& text)
 {
     if (error) *error = text;
@@ -19,7 +22,8 @@ void SetError(std::string* error, const std::string& text)
 
 }  // namespace
 
-bool EncodePng(const CImage& image, PngChannels channels, std::string& bytes, std::string* error)
+bool EncodePng(const CImage& image, PngChannels channels, std::string& bytes, std::string* error,
+               PngCompression compression)
 {
     if (image.Empty()) {
         SetError(error, "the picture is empty");
@@ -53,12 +57,17 @@ bool EncodePng(const CImage& image, PngChannels channels, std::string& bytes, st
     png.width = static_cast<png_uint_32>(image.Width());
     png.height = static_cast<png_uint_32>(image.Height());
     png.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    if (compression == PngCompression::kFast) png.flags |= PNG_IMAGE_FLAG_FAST;
 
-    // The first call measures, the second writes into a buffer of that size.
-    png_alloc_size_t size = 0;
-    bool ok = png_image_write_to_memory(&png, nullptr, &size, 0, buffer.data(), 0, nullptr) != 0;
+    // One pass into a buffer of the largest size the picture can take; a large picture is
+    // measured first instead, and a buffer the encoder finds too small gets a second pass
+    // at the size it asks for.
     std::string encoded;
-    if (ok) {
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
+    bool ok = true;
+    if (size > kOnePassBytes)
+        ok = png_image_write_to_memory(&png, nullptr, &size, 0, buffer.data(), 0, nullptr) != 0;
+    for (int attempt = 0; ok; ++attempt) {
         try {
             encoded.resize(size);
         } catch (const std::bad_alloc&) {
@@ -66,10 +75,14 @@ bool EncodePng(const CImage& image, PngChannels channels, std::string& bytes, st
             SetError(error, "out of memory");
             return false;
         }
+        const png_alloc_size_t room = size;
         ok = png_image_write_to_memory(&png, encoded.data(), &size, 0, buffer.data(), 0, nullptr) != 0;
+        // Too small a buffer leaves in `size` what it needs.
+        if (ok || size <= room || attempt > 0) break;
+        ok = true;
     }
     if (!ok) {
-        SetError(error, png.message);
+        SetError(error, png.message[0] ? png.message : "the picture could not be encoded");
         png_image_free(&png);
         return false;
     }
