@@ -29,12 +29,13 @@ sanitize:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DNIMBREL_SANITIZE=ON -DNIMBREL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
 
 # The tests that use more than one thread (the simulation's walks, the pool, the motion
-# file's writer thread, the particle drawing, the picture writers), under ThreadSanitizer (build-tsan/).
+# file's writer thread, a long file's flushing thread, the particle drawing, the picture
+# writers), under ThreadSanitizer (build-tsan/).
 tsan:
 	@test -f build-tsan/CMakeCache.txt || cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBREL_WERROR=ON -DNIMBREL_TSAN=ON -DNIMBREL_BENCH=OFF
 	cmake --build build-tsan -j $(JOBS) --target test_simulation test_files test_preview
 	TSAN_OPTIONS=halt_on_error=1 build-tsan/test_simulation --gtest_filter='FusedPass.*:ParallelFor.*:WholeStack.*'
-	TSAN_OPTIONS=halt_on_error=1 build-tsan/test_files --gtest_filter='MotionFileTest.*:GroupRecordingTest.*:PngSequenceWriter.*'
+	TSAN_OPTIONS=halt_on_error=1 build-tsan/test_files --gtest_filter='MotionFileTest.*:GroupRecordingTest.*:AtomicFileTest.*:PngSequenceWriter.*'
 	TSAN_OPTIONS=halt_on_error=1 build-tsan/test_preview --gtest_filter='ParticleDrawerPicture.*'
 
 fuzz:

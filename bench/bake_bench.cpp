@@ -2,11 +2,18 @@
 // a project of 10^6 particles (a fountain that fills the group within the first half, gravity,
 // a turbulent wind, a floor, the shader) over 100 frames in 4 substeps. The bake records every
 // frame, then writes the particle objects and the scene; the simulation alone steps the same
-// frames. Reports both in seconds and their ratio, on all of the machine's threads.
+// frames. Reports both in seconds and their ratio, on all of the machine's threads, with the
+// bake split into its phases: the recorded play, releasing Record (the motion file's last
+// frame, flush to the disk and rename) and the objects and scene; and the ratio apart for the
+// first bake (fresh files) and the next ones (replacing them). The label says whether the
+// output folder (under TMPDIR) is on a disk or in memory, which decides how long the flush
+// to the disk takes.
 #include <benchmark/benchmark.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -91,6 +98,24 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// Where the files in `folder` go: in memory (tmpfs) or on a disk, with the file system's name
+// or magic number.
+std::string FileSystemKind(const fs::path& folder)
+{
+    struct statfs st {};
+    if (::statfs(folder.c_str(), &st) != 0) return "unknown file system";
+    constexpr unsigned long kTmpfs = 0x01021994, kRamfs = 0x858458f6, kExt4 = 0xEF53, kXfs = 0x58465342,
+                            kBtrfs = 0x9123683E;
+    const auto type = static_cast<unsigned long>(st.f_type);
+    if (type == kTmpfs || type == kRamfs) return "in memory (tmpfs)";
+    if (type == kExt4) return "on disk (ext2/3/4)";
+    if (type == kXfs) return "on disk (xfs)";
+    if (type == kBtrfs) return "on disk (btrfs)";
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", type);
+    return std::string("file system ") + hex;
+}
+
 void BM_BakeAgainstSimulation(benchmark::State& state)
 {
     const fs::path root = fs::temp_directory_path() / ("nimbrel_bake_bench_" + std::to_string(::getpid()));
@@ -108,31 +133,51 @@ void BM_BakeAgainstSimulation(benchmark::State& state)
     editor.ProjectOptions().outputDirectory = (root / "out").string();
     editor.SetPreviewSwitch(false);
 
-    double simulation = 0.0, bake = 0.0, objects = 0.0;
+    state.SetLabel("output " + FileSystemKind(root / "out") + " at " + (root / "out").string());
+
+    double simulation = 0.0, bake = 0.0, play = 0.0, release = 0.0, objects = 0.0;
+    // Bakes that write fresh files and bakes that replace the last bake's: the replaced files
+    // are freed on the way, which some disks take long over.
+    double fresh[2] = {0.0, 0.0}, replacing[2] = {0.0, 0.0};  // simulation, bake
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
         editor.SimulateToFrame(100);
-        simulation += Seconds(Clock::now() - start);
+        const double simulated = Seconds(Clock::now() - start);
+        simulation += simulated;
+        const bool replaces = fs::exists(root / "out" / "G.nbm");
 
         start = Clock::now();
         editor.ClearOutput();
         editor.ClickReset();
         prompts.AnswerMessage(kIdYes);
         editor.ClickRecord();
+        const Clock::time_point started = Clock::now();
         editor.PlayToStop();
+        const Clock::time_point played = Clock::now();
         editor.ClickRecord();
         const Clock::time_point recorded = Clock::now();
         editor.CreateObjectsForAllGroups();
         editor.CreateScene((root / "out" / "big.lws").string());
-        bake += Seconds(Clock::now() - start);
-        objects += Seconds(Clock::now() - recorded);
+        const Clock::time_point done = Clock::now();
+        const double baked = Seconds(done - start);
+        bake += baked;
+        double* kind = replaces ? replacing : fresh;
+        kind[0] += simulated;
+        kind[1] += baked;
+        objects += Seconds(done - recorded);
+        play += Seconds(played - started);
+        release += Seconds(recorded - played);
         if (editor.OutputFailures() > 0) state.SkipWithError("a file could not be written");
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["simulation_s"] = simulation / n;
     state.counters["bake_s"] = bake / n;
+    state.counters["recorded_play_s"] = play / n;
+    state.counters["release_record_s"] = release / n;
     state.counters["objects_and_scene_s"] = objects / n;
     state.counters["bake_over_simulation"] = simulation > 0 ? bake / simulation : 0.0;
+    if (fresh[0] > 0) state.counters["fresh_over_simulation"] = fresh[1] / fresh[0];
+    if (replacing[0] > 0) state.counters["replacing_over_simulation"] = replacing[1] / replacing[0];
     std::error_code ec;
     fs::remove_all(root, ec);
 }

@@ -1,18 +1,25 @@
 // CAtomicFile: the temporary file beside the target, the stream buffer over its descriptor
-// (so every failure keeps its errno), the rename, the batches, and the table of unfinished
-// temporary files that a signal handler may remove.
+// (so every failure keeps its errno, and a long file goes to the disk as it grows), the
+// rename, the batches, and the table of unfinished temporary files that a signal handler may
+// remove.
 #include "files/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace nimbrel {
 
@@ -48,6 +55,56 @@ CCommitBatch* g_batch = nullptr;
 
 std::string ReasonText(int error) { return std::strerror(error); }
 
+// What sync_file_range answers where it cannot be used (another system, a file system
+// without it); every other answer is a failure of the file's data.
+bool IsUnsupported(int error) { return error == EINVAL || error == ESPIPE || error == ENOSYS || error == EOPNOTSUPP; }
+
+// A replaced file of at least this size is let go on a thread of its own.
+constexpr off_t kLargeReplaced = 64 << 20;
+
+// The file a rename is about to replace, held open when it is large, so that the rename does
+// not free its blocks (a second or more for gigabytes on a disk told of every freed block)
+// and ReleaseReplaced can do that elsewhere. -1 when it is not held.
+int HoldReplaced(const std::string& target)
+{
+    const auto large = [](const struct stat& st) {
+        return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size >= kLargeReplaced;
+    };
+    struct stat before {}, st {};
+    // Only a large regular file is opened, so no device or pipe sees an open.
+    if (::lstat(target.c_str(), &before) != 0 || !large(before)) return -1;
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !large(st) || st.st_ino != before.st_ino || st.st_dev != before.st_dev) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Closes a held file after its rename, on a thread that nobody waits for.
+void ReleaseReplaced(int fd)
+{
+    if (fd < 0) return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
+}
+
+// rename() with a large replaced file let go afterwards; errno as rename() left it.
+int RenameOver(const std::string& from, const std::string& to)
+{
+    const int held = HoldReplaced(to);
+    const int result = ::rename(from.c_str(), to.c_str());
+    const int error = errno;
+    if (result == 0) ReleaseReplaced(held);
+    else if (held >= 0) ::close(held);
+    errno = error;
+    return result;
+}
+
 // A name such as /dev/stdout or /proc/self/fd/1 stands for a descriptor the program already
 // has: it is written through, never replaced, even when the descriptor is a regular file.
 bool NamesADescriptor(const std::string& path)
@@ -73,6 +130,7 @@ CDescriptorBuffer::CDescriptorBuffer(int fd, bool owned) : fd_(fd), owned_(owned
 CDescriptorBuffer::~CDescriptorBuffer()
 {
     if (owned_) Close();
+    FinishStreaming();
 }
 
 void CDescriptorBuffer::SetError(int error)
@@ -83,6 +141,7 @@ void CDescriptorBuffer::SetError(int error)
 
 bool CDescriptorBuffer::Close()
 {
+    FinishStreaming();
     if (fd_ < 0 || !owned_) return error_ == 0;
     const int fd = fd_;
     fd_ = -1;
@@ -93,23 +152,170 @@ bool CDescriptorBuffer::Close()
     return error_ == 0;
 }
 
-bool CDescriptorBuffer::Flush()
+bool CDescriptorBuffer::WriteOut(const char* a, std::size_t aSize, const char* b, std::size_t bSize)
 {
-    if (error_ != 0) return false;
-    const char* p = pbase();
-    size_t left = static_cast<size_t>(pptr() - pbase());
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
+    iovec parts[2] = {{const_cast<char*>(a), aSize}, {const_cast<char*>(b), bSize}};
+    iovec* part = parts;
+    int count = bSize > 0 ? 2 : 1;
+    const auto skipEmpty = [&] {
+        while (count > 0 && part->iov_len == 0) {
+            ++part;
+            --count;
+        }
+    };
+    skipEmpty();
+    while (count > 0 && error_ == 0) {
+        const ssize_t n = ::writev(fd_, part, count);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             SetError(n < 0 ? errno : EIO);
             return false;
         }
-        p += n;
-        left -= static_cast<size_t>(n);
+        auto left = static_cast<size_t>(n);
+        while (left > 0) {
+            const size_t taken = std::min(left, part->iov_len);
+            part->iov_base = static_cast<char*>(part->iov_base) + taken;
+            part->iov_len -= taken;
+            left -= taken;
+            skipEmpty();
+        }
+        Advance(static_cast<size_t>(n));
     }
+    return error_ == 0;
+}
+
+// Streaming to the disk. `started` and `published` belong to the writing thread; the rest is
+// shared with the flushing thread under the mutex.
+struct CDescriptorBuffer::Streaming {
+    DiskStreaming sizes;
+    long long started = 0;    // the disk was asked to write up to here
+    long long published = 0;  // the flushing thread was told of the file up to here
+    std::thread flusher;
+    std::mutex mutex;
+    std::condition_variable wake;
+    long long end = 0;      // the flushing thread is to flush up to here
+    long long flushed = 0;  // on the disk and out of the cache up to here
+    bool stop = false;
+    int error = 0;
+    std::atomic<bool> failed{false};  // error is set; read by the writing thread without the lock
+};
+
+// The flushing thread: flushes the file to the disk up to what it was told, drops that from
+// the page cache, and waits to be told of more. A failure ends it; it must be taken, as the
+// flush at the end would not report it again.
+void CDescriptorBuffer::RunFlusher(int fd, Streaming& s)
+{
+    std::unique_lock<std::mutex> lock(s.mutex);
+    for (;;) {
+        s.wake.wait(lock, [&] { return s.stop || s.end > s.flushed; });
+        // What is left is flushed before the rename.
+        if (s.stop) return;
+        const long long from = s.flushed;
+        const long long upTo = s.end;
+        lock.unlock();
+        int error = 0;
+        while (::fdatasync(fd) != 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            break;
+        }
+        if (error == 0)
+            ::posix_fadvise(fd, static_cast<off_t>(from), static_cast<off_t>(upTo - from), POSIX_FADV_DONTNEED);
+        lock.lock();
+        if (error != 0) {
+            s.error = error;
+            s.failed.store(true, std::memory_order_release);
+            return;
+        }
+        s.flushed = upTo;
+    }
+}
+
+void CDescriptorBuffer::StreamToDisk(const DiskStreaming& sizes)
+{
+    if (streaming_ || fd_ < 0 || !owned_) return;
+    streaming_ = std::make_unique<Streaming>();
+    streaming_->sizes = sizes;
+    streaming_->started = streaming_->published = end_;
+}
+
+bool CDescriptorBuffer::FinishStreaming()
+{
+    if (!streaming_) return error_ == 0;
+    Streaming& s = *streaming_;
+    if (s.flusher.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            s.stop = true;
+        }
+        s.wake.notify_one();
+        s.flusher.join();
+    }
+    if (s.error != 0) SetError(s.error);
+    streaming_.reset();
+    return error_ == 0;
+}
+
+void CDescriptorBuffer::Advance(std::size_t n)
+{
+    offset_ += static_cast<long long>(n);
+    if (offset_ > end_) end_ = offset_;
+    if (!streaming_) return;
+    Streaming& s = *streaming_;
+    if (s.failed.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        SetError(s.error);
+        return;
+    }
+    if (end_ - s.started >= s.sizes.piece) {
+        // Whole pieces only: the last one is still being written.
+        const long long upTo = end_ - end_ % s.sizes.piece;
+#if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
+        if (::sync_file_range(fd_, s.started, upTo - s.started, SYNC_FILE_RANGE_WRITE) != 0) {
+            if (IsUnsupported(errno)) s.sizes.piece = LLONG_MAX;
+            else if (errno != EINTR) SetError(errno);
+        }
+#else
+        s.sizes.piece = LLONG_MAX;
+#endif
+        s.started = upTo;
+    }
+    if (end_ - s.published >= s.sizes.flushEvery) {
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            s.end = end_;
+        }
+        if (!s.flusher.joinable()) {
+            try {
+                s.flusher = std::thread([fd = fd_, &s] { RunFlusher(fd, s); });
+            } catch (const std::system_error&) {
+                // Without the thread all of it is flushed at the end.
+                s.sizes.flushEvery = LLONG_MAX;
+            }
+        }
+        s.wake.notify_one();
+        s.published = end_;
+    }
+}
+
+bool CDescriptorBuffer::Flush()
+{
+    if (error_ != 0) return false;
+    if (!WriteOut(pbase(), static_cast<size_t>(pptr() - pbase()), nullptr, 0)) return false;
     setp(data_, data_ + sizeof data_);
     return true;
+}
+
+std::streamsize CDescriptorBuffer::xsputn(const char* s, std::streamsize count)
+{
+    if (count <= 0 || error_ != 0) return 0;
+    const auto n = static_cast<size_t>(count);
+    if (n < sizeof data_) return std::streambuf::xsputn(s, count);
+    // A large block goes out with what is buffered in one call, without a copy through the
+    // buffer.
+    if (!WriteOut(pbase(), static_cast<size_t>(pptr() - pbase()), s, n)) return 0;
+    setp(data_, data_ + sizeof data_);
+    return count;
 }
 
 CDescriptorBuffer::int_type CDescriptorBuffer::overflow(int_type ch)
@@ -133,6 +339,7 @@ CDescriptorBuffer::pos_type CDescriptorBuffer::seekoff(off_type off, std::ios_ba
         SetError(errno);
         return pos_type(off_type(-1));
     }
+    offset_ = static_cast<long long>(at);
     return pos_type(static_cast<off_type>(at));
 }
 
@@ -254,16 +461,28 @@ void CAtomicFile::Close()
     stream_.rdbuf(nullptr);
     buffer_.reset();
     working_.clear();
+    streamed_ = false;
+}
+
+void CAtomicFile::StreamToDisk(const DiskStreaming& sizes)
+{
+    // A file written in place may be a device, a pipe or a descriptor's file at any position.
+    if (!buffer_ || inPlace_) return;
+    buffer_->StreamToDisk(sizes);
+    streamed_ = true;
 }
 
 bool CAtomicFile::Commit()
 {
     if (!buffer_) return false;
     bool ok = buffer_->Flush();
+    ok = buffer_->FinishStreaming() && ok;
     if (ok && !inPlace_ && ::fsync(buffer_->Fd()) != 0) {
         Fail(errno);
         ok = false;
     }
+    // A streamed file leaves the cache as the rest of it did.
+    if (ok && streamed_) ::posix_fadvise(buffer_->Fd(), 0, 0, POSIX_FADV_DONTNEED);
     ok = buffer_->Close() && ok && stream_.good();
     if (!ok) {
         if (reason_.empty()) reason_ = ReasonText(buffer_->Error());
@@ -280,7 +499,7 @@ bool CAtomicFile::Commit()
         Close();
         return true;
     }
-    if (::rename(working_.c_str(), target_.c_str()) != 0) {
+    if (RenameOver(working_, target_) != 0) {
         reason_ = ReasonText(errno);
         Discard();
         return false;
@@ -332,7 +551,7 @@ std::vector<CCommitBatch::Failure> CCommitBatch::CommitAll()
     End();
     std::vector<Failure> failures;
     for (const Waiting& w : waiting_) {
-        if (::rename(w.temporary.c_str(), w.target.c_str()) != 0) {
+        if (RenameOver(w.temporary, w.target) != 0) {
             failures.push_back({w.path, ReasonText(errno)});
             ::unlink(w.temporary.c_str());
         }

@@ -9,8 +9,13 @@
 // replaces all of them at the end or none; RemoveUnfinishedTemporaries is for a signal
 // handler that must quit at once. CDescriptorBuffer, the stream buffer beneath, serves any
 // descriptor whose failures must be told with their reason (the tool's standard output).
+//
+// A long file can be streamed to the disk while it is written, so the flush before the rename
+// has little left to do (DiskStreaming). A large file that a rename replaces is let go on a
+// thread of its own, since freeing its blocks can take as long as writing them.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <streambuf>
@@ -20,9 +25,20 @@
 
 namespace nimbrel {
 
+// How a long file goes to the disk while it is written (CAtomicFile::StreamToDisk): the disk is
+// asked to write each piece as soon as it is finished, and whenever the file has grown by
+// `flushEvery` a thread of the buffer's own flushes it to the disk and drops what is there
+// from the page cache. The flush before the rename then has only the last stretch left, and
+// the file does not crowd the cache.
+struct DiskStreaming {
+    long long piece = 8ll << 20;
+    long long flushEvery = 128ll << 20;
+};
+
 // A stream buffer over a file descriptor that keeps the first failure with its errno and then
 // fails every later write and seek, so the system's reason can be told. It seeks when the
-// descriptor does. An owned descriptor is closed on destruction.
+// descriptor does. Large writes go out directly, not through the buffer. An owned descriptor
+// is closed on destruction.
 class CDescriptorBuffer : public std::streambuf {
 public:
     CDescriptorBuffer(int fd, bool owned);
@@ -38,17 +54,39 @@ public:
     bool Flush();
     // Closes an owned descriptor; false (with the error kept) when closing reports a failure.
     bool Close();
+    // For a regular file written from its start, owned by the buffer: streams it to the disk
+    // as it grows. A failure the disk reports fails the buffer, at a later write or at
+    // FinishStreaming.
+    void StreamToDisk(const DiskStreaming& sizes = {});
+    // Waits for the streaming thread's flush, ends the streaming and takes its failure; false
+    // after any failure.
+    bool FinishStreaming();
 
 protected:
     int_type overflow(int_type ch) override;
     int sync() override;
+    std::streamsize xsputn(const char* s, std::streamsize count) override;
     pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override;
     pos_type seekpos(pos_type pos, std::ios_base::openmode mode) override;
 
 private:
+    struct Streaming;
+    // The streaming thread's work.
+    static void RunFlusher(int fd, Streaming& s);
+
+    // Writes a and then b whole; false after a failure.
+    bool WriteOut(const char* a, std::size_t aSize, const char* b, std::size_t bSize);
+    // Counts n bytes written at the descriptor's position and streams what is finished.
+    void Advance(std::size_t n);
+
     int fd_;
     bool owned_;
     int error_ = 0;
+    // From where the descriptor was at first: the position of the next write and the end of
+    // what was written.
+    long long offset_ = 0;
+    long long end_ = 0;
+    std::unique_ptr<Streaming> streaming_;
     char data_[1 << 16];
 };
 
@@ -67,6 +105,9 @@ public:
     // write fails and Good() is false.
     std::ostream& Stream();
     bool Write(std::string_view bytes);
+    // Streams a long file to the disk as it is written (see DiskStreaming), for a file that is
+    // not written in place. Call it before writing.
+    void StreamToDisk(const DiskStreaming& sizes = {});
     // Writes what is buffered, flushes it to the disk and puts the file in the target's
     // place, with an old file's permissions. False when anything failed since Open: the
     // temporary file is removed and an old file is unchanged.
@@ -94,6 +135,7 @@ private:
     std::unique_ptr<CDescriptorBuffer> buffer_;
     std::ostream stream_;
     bool inPlace_ = false;
+    bool streamed_ = false;
     int slot_ = -1;        // the temporary file's entry among the unfinished ones
 };
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <new>
 #include <system_error>
 
@@ -31,6 +32,13 @@ void CMotionRecorder::Fail()
     if (reason_.empty()) reason_ = IffFailureReason(file_.Reason());
 }
 
+void CMotionRecorder::ReleaseFrames()
+{
+    buffer_.reset();
+    for (Frame& f : frames_) f = Frame{};
+    frameCount_ = 0;
+}
+
 int CMotionRecorder::Open(const std::string& path)
 {
     if (open_) return kWriteFailed;
@@ -38,24 +46,38 @@ int CMotionRecorder::Open(const std::string& path)
     failed_ = false;
     reason_.clear();
     count_ = set_.Capacity();
-    buffer_.reset(new (std::nothrow) unsigned char[kBytesPerRecord * static_cast<std::size_t>(count_)]);
+    const std::size_t n = count_;
+    const std::size_t frameBytes = kBytesPerRecord * n;
+    frameCount_ = kMaxFrames;
+    buffer_.reset(new (std::nothrow) unsigned char[frameBytes * kMaxFrames]);
     if (!buffer_) {
+        // One buffer will do: the next frame then waits for the writer.
+        frameCount_ = 1;
+        buffer_.reset(new (std::nothrow) unsigned char[frameBytes]);
+    }
+    if (!buffer_) {
+        frameCount_ = 0;
         failed_ = true;
         reason_ = "Not enough memory for the frame buffers";
         return kWriteFailed;
     }
-    position_ = buffer_.get();
-    flags_ = position_ + 12 * static_cast<std::size_t>(count_);
-    colour_ = flags_ + count_;
-    size_ = colour_ + 4 * static_cast<std::size_t>(count_);
-    links_ = size_ + 4 * static_cast<std::size_t>(count_);
+    for (unsigned k = 0; k < frameCount_; ++k) {
+        unsigned char* base = buffer_.get() + k * frameBytes;
+        frames_[k] = {base, base + 12 * n, base + 13 * n, base + 17 * n, base + 21 * n, 0};
+    }
+    nextFill_ = nextWrite_ = 0;
+    queued_ = 0;
+    stopping_ = false;
+    writeFailed_ = false;
 
     if (!file_.Open(path)) {
         Fail();
-        buffer_.reset();
+        ReleaseFrames();
         return kWriteFailed;
     }
     open_ = true;
+    // Gigabytes for a long recording: on the disk by the time the recording ends.
+    file_.StreamToDisk();
     writer_.Begin(file_.Stream());
     writer_.OpenChunk("NBM2", "FORM", CIffWriter::kUnknownSize);
     writer_.OpenChunk("NBM2", "HEAD", CIffWriter::kUnknownSize);
@@ -80,60 +102,74 @@ int CMotionRecorder::Open(const std::string& path)
     return 0;
 }
 
-int CMotionRecorder::WriteFrame()
+void CMotionRecorder::Encode(Frame& frame, uint32_t channels)
 {
-    if (!open_ || failed_) return kWriteFailed;
-    // The buffer is free, and the file has taken the previous frame, once the writer is done.
-    WaitForWriter();
-    if (!writer_.Good()) {
-        Fail();
-        return kWriteFailed;
-    }
     const uint32_t n = count_;
-    if (set_.Capacity() != n) {
-        // The buffers and the header describe another count; such a frame cannot be stored.
-        if (reason_.empty()) reason_ = "The group's particle count changed during the recording";
-        Fail();
-        return kWriteFailed;
-    }
-    const uint32_t channels = set_.Channels();
     const bool withSize = (channels & kChannelSize) != 0;
     const bool withLinks = (channels & kChannelLinks) != 0;
-    // The records are read here, before the simulation goes on; in parallel parts when the
-    // frame is large.
     const Particle* const records = set_.Records();
     const auto encode = [&](unsigned part, unsigned parts) {
         const uint32_t end = static_cast<uint32_t>(uint64_t{n} * (part + 1) / parts);
         for (uint32_t i = static_cast<uint32_t>(uint64_t{n} * part / parts); i < end; ++i) {
             const Particle& p = records[i];
-            flags_[i] = p.birthTime != kTimeNotSet ? 1 : 0;
-            unsigned char* pos = position_ + 12 * static_cast<std::size_t>(i);
+            frame.flags[i] = p.birthTime != kTimeNotSet ? 1 : 0;
+            unsigned char* pos = frame.position + 12 * static_cast<std::size_t>(i);
             StoreBigEndian32(pos, std::bit_cast<uint32_t>(static_cast<float>(p.position.x)));
             StoreBigEndian32(pos + 4, std::bit_cast<uint32_t>(static_cast<float>(p.position.y)));
             StoreBigEndian32(pos + 8, std::bit_cast<uint32_t>(static_cast<float>(p.position.z)));
-            StoreBigEndian32(colour_ + 4 * static_cast<std::size_t>(i), p.colour);
-            if (withSize) StoreBigEndian32(size_ + 4 * static_cast<std::size_t>(i), std::bit_cast<uint32_t>(p.size));
+            StoreBigEndian32(frame.colour + 4 * static_cast<std::size_t>(i), p.colour);
+            if (withSize)
+                StoreBigEndian32(frame.size + 4 * static_cast<std::size_t>(i), std::bit_cast<uint32_t>(p.size));
             if (withLinks) {
                 // A link that names no record of the set is stored as none (-1).
                 const uint32_t k = p.link < n ? p.link : 0xFFFFFFFFu;
-                StoreBigEndian32(links_ + 4 * static_cast<std::size_t>(i), k);
+                StoreBigEndian32(frame.links + 4 * static_cast<std::size_t>(i), k);
             }
         }
     };
     const unsigned parts = std::clamp<unsigned>(n / kRecordsPerPart, 1, 64);
     auto part = [&](unsigned k) { encode(k, parts); };
     ParallelFor(std::min(parts, ProgramThreadCount()), parts, part);
+    frame.channels = channels;
+}
 
-    if (writerThread_.joinable()) {
+int CMotionRecorder::WriteFrame()
+{
+    if (!open_ || failed_) return kWriteFailed;
+    const bool threaded = writerThread_.joinable();
+    bool writerFailed = false;
+    if (threaded) {
+        // A buffer is free once the writer holds fewer than all of them.
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return queued_ < frameCount_; });
+        writerFailed = writeFailed_;
+    } else {
+        writerFailed = !writer_.Good();
+    }
+    if (writerFailed || set_.Capacity() != count_) {
+        // The reason is read from the file once the writer has let go of it.
+        WaitForWriter();
+        if (!writerFailed && reason_.empty()) {
+            // The buffers and the header describe another count; such a frame cannot be stored.
+            reason_ = "The group's particle count changed during the recording";
+        }
+        Fail();
+        return kWriteFailed;
+    }
+    // The records are read here, before the simulation goes on; in parallel parts when the
+    // frame is large.
+    Frame& frame = frames_[nextFill_];
+    Encode(frame, set_.Channels());
+    nextFill_ = (nextFill_ + 1) % frameCount_;
+    if (threaded) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            pendingChannels_ = channels;
-            pending_ = true;
+            ++queued_;
         }
         wake_.notify_all();
         return 0;
     }
-    WriteChunks(channels);
+    WriteChunks(frame);
     if (!writer_.Good()) {
         Fail();
         return kWriteFailed;
@@ -141,9 +177,9 @@ int CMotionRecorder::WriteFrame()
     return 0;
 }
 
-void CMotionRecorder::WriteChunks(uint32_t channels)
+void CMotionRecorder::WriteChunks(const Frame& frame)
 {
-    const uint32_t n = count_;
+    const uint64_t n = count_;
     struct Channel {
         uint32_t bit;
         ChunkId id;
@@ -152,14 +188,22 @@ void CMotionRecorder::WriteChunks(uint32_t channels)
     };
     // File order; size comes before links although its bit is the higher one.
     const Channel order[] = {
-        {kChannelPosition, "POSN", position_, 12}, {kChannelFlags, "FLAG", flags_, 1},
-        {kChannelColour, "COLR", colour_, 4},      {kChannelSize, "PSIZ", size_, 4},
-        {kChannelLinks, "PLNK", links_, 4},
+        {kChannelPosition, "POSN", frame.position, 12}, {kChannelFlags, "FLAG", frame.flags, 1},
+        {kChannelColour, "COLR", frame.colour, 4},      {kChannelSize, "PSIZ", frame.size, 4},
+        {kChannelLinks, "PLNK", frame.links, 4},
     };
-    writer_.OpenChunk("FRAM", "FORM", CIffWriter::kUnknownSize);
+    // The sizes are known ahead, so they are written as the chunks start and the file is
+    // written straight through; a frame too large for the size fields goes the way of
+    // unknown sizes, which fails it.
+    uint64_t formSize = 4;
+    for (const Channel& c : order)
+        if ((frame.channels & c.bit) != 0) formSize += 8 + (n * c.elementSize + 1) / 2 * 2;
+    const bool known = formSize <= static_cast<uint64_t>(INT32_MAX);
+    const auto sizeField = [&](uint64_t size) { return known ? static_cast<int32_t>(size) : CIffWriter::kUnknownSize; };
+    writer_.OpenChunk("FRAM", "FORM", sizeField(formSize));
     for (const Channel& c : order) {
-        if ((channels & c.bit) == 0) continue;
-        writer_.OpenChunk("FRAM", c.id, CIffWriter::kUnknownSize);
+        if ((frame.channels & c.bit) == 0) continue;
+        writer_.OpenChunk("FRAM", c.id, sizeField(n * c.elementSize));
         writer_.WriteArray(c.data, c.elementSize, n);
         writer_.CloseChunk();
     }
@@ -171,13 +215,21 @@ void CMotionRecorder::RunWriter()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return pending_ || stopping_; });
-        if (!pending_) return;
-        const uint32_t channels = pendingChannels_;
+        wake_.wait(lock, [this] { return queued_ > 0 || stopping_; });
+        if (queued_ == 0) return;
+        // After a failure, or when the recording is dropped, the frames left are not written.
+        const bool skip = writeFailed_ || stopping_;
+        const Frame& frame = frames_[nextWrite_];
         lock.unlock();
-        WriteChunks(channels);
+        bool good = true;
+        if (!skip) {
+            WriteChunks(frame);
+            good = writer_.Good();
+        }
         lock.lock();
-        pending_ = false;
+        if (!good) writeFailed_ = true;
+        nextWrite_ = (nextWrite_ + 1) % frameCount_;
+        --queued_;
         wake_.notify_all();
     }
 }
@@ -186,7 +238,7 @@ void CMotionRecorder::WaitForWriter()
 {
     if (!writerThread_.joinable()) return;
     std::unique_lock<std::mutex> lock(mutex_);
-    wake_.wait(lock, [this] { return !pending_; });
+    wake_.wait(lock, [this] { return queued_ == 0; });
 }
 
 void CMotionRecorder::StopWriter()
@@ -208,9 +260,9 @@ int CMotionRecorder::Close()
         StopWriter();
         open_ = false;
         writer_.CloseAll();
-        if (failed_ || !writer_.Good() || !file_.Commit()) Fail();
+        if (failed_ || writeFailed_ || !writer_.Good() || !file_.Commit()) Fail();
         file_.Discard();
-        buffer_.reset();
+        ReleaseFrames();
     }
     // A recorder that was never opened has no file to call complete.
     return failed_ || path_.empty() ? kWriteFailed : 0;
@@ -219,11 +271,11 @@ int CMotionRecorder::Close()
 void CMotionRecorder::Discard()
 {
     if (!open_) return;
-    WaitForWriter();
+    // The frames still queued are dropped, not written.
     StopWriter();
     open_ = false;
     file_.Discard();
-    buffer_.reset();
+    ReleaseFrames();
 }
 
 std::string MotionFileFailureText(std::string_view path, std::string_view reason)

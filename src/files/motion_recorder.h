@@ -39,11 +39,12 @@ public:
     int Open(const std::string& path);
     // Takes the set's records as one frame, for the channels on at this moment, and writes it
     // to the file on the recorder's writer thread, so that the simulation of the next frame
-    // need not wait for the disk. Allocates nothing. Returns kWriteFailed when the file is not
-    // open, a write failed (the previous frame's, or earlier), or the set's capacity is no
-    // longer the one in the file's header (nothing is written then).
+    // need not wait for the disk; it waits only while the writer still holds every frame
+    // buffer. Allocates nothing. Returns kWriteFailed when the file is not open, a write of
+    // an earlier frame failed, or the set's capacity is no longer the one in the file's header
+    // (nothing is written then).
     int WriteFrame();
-    // Waits for the frame being written, writes the outer form's size, closes the file and
+    // Waits for the frames being written, writes the outer form's size, closes the file and
     // puts it in place of an old one. Returns 0 only when the whole file was written; after a
     // failure the old file is kept. Closing again returns the same result.
     int Close();
@@ -61,13 +62,27 @@ public:
     uint32_t ParticleCount() const { return count_; }
 
 private:
+    // The five channel arrays of one frame, in file byte order.
+    struct Frame {
+        unsigned char* position;  // 12 bytes per record
+        unsigned char* flags;     // 1
+        unsigned char* colour;    // 4
+        unsigned char* size;      // 4
+        unsigned char* links;     // 4
+        uint32_t channels;        // the channels the frame holds
+    };
+    static constexpr unsigned kMaxFrames = 2;
+
     void Fail();
-    // The buffered frame's chunks, then a flush.
-    void WriteChunks(uint32_t channels);
-    // The writer thread: writes each frame handed to it.
+    void Encode(Frame& frame, uint32_t channels);
+    // The frame's chunks, then a flush.
+    void WriteChunks(const Frame& frame);
+    // The writer thread: writes each frame handed to it, in order.
     void RunWriter();
+    // Waits until the writer has written every frame handed to it.
     void WaitForWriter();
     void StopWriter();
+    void ReleaseFrames();
 
     const CParticleSet& set_;
     CAtomicFile file_;
@@ -77,21 +92,21 @@ private:
     bool open_ = false;
     bool failed_ = false;
     uint32_t count_ = 0;
-    // One block for the five channel arrays, in file byte order.
+    // One block for every frame buffer: two, so the next frame is taken while the writer
+    // writes the last one; one when the memory for two is not there.
     std::unique_ptr<unsigned char[]> buffer_;
-    unsigned char* position_ = nullptr;  // 12 bytes per record
-    unsigned char* flags_ = nullptr;     // 1
-    unsigned char* colour_ = nullptr;    // 4
-    unsigned char* size_ = nullptr;      // 4
-    unsigned char* links_ = nullptr;     // 4
-    // The writer thread and the frame handed to it; the file, the chunk writer and the
-    // buffer belong to the writer while a frame is pending.
+    Frame frames_[kMaxFrames] = {};
+    unsigned frameCount_ = 0;
+    unsigned nextFill_ = 0;   // the buffer the next frame is taken into (caller's)
+    unsigned nextWrite_ = 0;  // the buffer the writer writes next (writer's)
+    // The writer thread and the frames handed to it; the file and the chunk writer belong to
+    // the writer while a frame is queued, and a buffer from its hand-over until written.
     std::thread writerThread_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    bool pending_ = false;
+    unsigned queued_ = 0;
     bool stopping_ = false;
-    uint32_t pendingChannels_ = 0;
+    bool writeFailed_ = false;  // the writer found a failed write; it writes no more frames
 };
 
 // "Unable to create Nimbrel Motion (.NBM) file '%1'." for `path`, followed by the reason when

@@ -1,16 +1,21 @@
 // Atomic files: the old file stays until the new one is complete, failures keep the system's
-// reason, special files are written in place, batches replace all or nothing, and the
-// signal-time removal of unfinished temporary files. PNG files go the same way.
+// reason, special files are written in place, batches replace all or nothing, long files
+// streamed to the disk keep their bytes, and the signal-time removal of unfinished temporary
+// files. PNG files go the same way.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/atomic_file.h"
@@ -48,6 +53,13 @@ protected:
         return out;
     }
     static void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    // n bytes that differ from place to place, so a piece written twice or out of place shows.
+    static std::string Pattern(size_t n, unsigned seed)
+    {
+        std::string out(n, '\0');
+        for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+        return out;
+    }
 
     fs::path dir_;
 };
@@ -100,6 +112,85 @@ TEST_F(AtomicFileTest, TheOldFileStaysUntilTheNewOneIsComplete)
     file.Stream() << "g";
     ASSERT_TRUE(file.Commit());
     EXPECT_EQ(ReadAll(File("b.bin")), "aXcdefg");
+}
+
+TEST_F(AtomicFileTest, ALargeReplacedFileIsReplacedAlike)
+{
+    // Large enough to be let go after the rename rather than in it; sparse, so it costs no
+    // disk. A second name keeps the inode, which is then not held.
+    for (const bool linked : {false, true}) {
+        for (const bool batched : {false, true}) {
+            SCOPED_TRACE(std::string(linked ? "linked" : "single") + (batched ? ", batched" : ""));
+            const std::string path = File("big.bin");
+            {
+                std::ofstream(path, std::ios::binary) << "old";
+            }
+            std::filesystem::resize_file(path, 96u << 20);
+            if (linked) fs::create_hard_link(path, dir_ / "other.bin");
+            auto batch = batched ? std::make_unique<CCommitBatch>() : nullptr;
+            ASSERT_TRUE(WriteWholeFile(path, "new"));
+            if (batch) {
+                EXPECT_TRUE(batch->CommitAll().empty());
+            }
+            EXPECT_EQ(ReadAll(path), "new");
+            if (linked) {
+                EXPECT_EQ(fs::file_size(dir_ / "other.bin"), 96u << 20);
+            }
+            fs::remove(dir_ / "other.bin");
+            EXPECT_EQ(Names(), std::vector<std::string>{"big.bin"});
+        }
+    }
+}
+
+TEST_F(AtomicFileTest, ALongFileStreamedToTheDiskKeepsItsBytes)
+{
+    // Small pieces and flushes so that a few megabytes pass through every step: pieces
+    // handed to the disk, flushes on the streaming thread, large writes past the buffer
+    // beside small ones, and a size patched by seeking back after all of that.
+    const std::string path = File("long.bin");
+    Put(path, "old");
+    const DiskStreaming sizes{64 * 1024, 256 * 1024};
+    CAtomicFile file;
+    ASSERT_TRUE(file.Open(path));
+    file.StreamToDisk(sizes);
+    std::string expected;
+    const size_t lengths[] = {5, 1 << 20, 65535, 65536, 65537, 3, 700000, 1, 2 << 20, 12};
+    unsigned seed = 7;
+    for (int round = 0; round < 2; ++round)
+        for (const size_t n : lengths) {
+            const std::string bytes = Pattern(n, ++seed);
+            if (n < 16) file.Stream() << bytes;
+            else ASSERT_TRUE(file.Write(bytes));
+            expected += bytes;
+        }
+    file.Stream().seekp(1);
+    file.Stream() << "PATCH";
+    expected.replace(1, 5, "PATCH");
+    file.Stream().seekp(0, std::ios::end);
+    file.Stream() << "end";
+    expected += "end";
+    EXPECT_EQ(ReadAll(path), "old");
+    ASSERT_TRUE(file.Commit()) << file.Reason();
+    EXPECT_TRUE(ReadAll(path) == expected);
+    EXPECT_EQ(Names(), std::vector<std::string>{"long.bin"});
+
+    // A streamed file that cannot be written whole fails with the reason, at the write or at
+    // the commit, and the old file stays.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit limit = old;
+    limit.rlim_cur = 3 << 20;
+    ASSERT_TRUE(file.Open(path));
+    file.StreamToDisk(sizes);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    for (int i = 0; i < 8; ++i) file.Write(Pattern(1 << 20, 1));
+    EXPECT_FALSE(file.Commit());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(file.Reason(), "File too large");
+    EXPECT_TRUE(ReadAll(path) == expected);
+    EXPECT_EQ(Names(), std::vector<std::string>{"long.bin"});
 }
 
 TEST_F(AtomicFileTest, FailuresKeepTheSystemsReasonAndTheOldFile)
@@ -156,6 +247,26 @@ TEST_F(AtomicFileTest, SpecialFilesAreWrittenInPlace)
     char text[16] = {};
     EXPECT_EQ(::read(reader, text, sizeof text), 5);
     EXPECT_STREQ(text, "hello");
+    // A block larger than the pipe holds goes through in parts, after what was buffered.
+    const std::string block = Pattern(1 << 20, 3);
+    std::string received;
+    CAtomicFile through;
+    // Opened first: until a writer has the FIFO, the reader finds its end at once.
+    ASSERT_TRUE(through.Open(fifo));
+    std::thread drain([&] {
+        char part[4096];
+        for (;;) {
+            const ssize_t n = ::read(reader, part, sizeof part);
+            if (n > 0) received.append(part, static_cast<size_t>(n));
+            else if (n == 0 || errno != EAGAIN) break;
+            else std::this_thread::yield();
+        }
+    });
+    through.Stream() << "head";
+    EXPECT_TRUE(through.Write(block));
+    EXPECT_TRUE(through.Commit()) << through.Reason();
+    drain.join();
+    EXPECT_TRUE(received == "head" + block);
     ::close(reader);
     EXPECT_TRUE(fs::is_fifo(fifo));
 

@@ -106,10 +106,15 @@ TEST_F(MotionFileTest, AWriteThatFailsBehindTheSimulationIsReportedByTheNextFram
         EXPECT_EQ(recorder.WriteFrame(), 0);
         EXPECT_EQ(recorder.WriteFrame(), 0);  // handed over; written while the caller goes on
         if (!closeRightAway) {
-            EXPECT_EQ(recorder.WriteFrame(), kWriteFailed);
+            // The writer holds two frames at most, so the failure is known by the second
+            // frame after the failing one, whatever the timing.
+            int result = recorder.WriteFrame();
+            if (result == 0) result = recorder.WriteFrame();
+            EXPECT_EQ(result, kWriteFailed);
             EXPECT_TRUE(recorder.Failed());
         }
         EXPECT_EQ(recorder.Close(), kWriteFailed);
+        EXPECT_EQ(recorder.Reason(), "File too large");
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
     }
     std::signal(SIGXFSZ, oldHandler);
@@ -173,6 +178,38 @@ TEST_F(MotionFileTest, EveryChannelWithSizesAndLinks)
     ByteBuilder e = MotionHeader(static_cast<uint32_t>(18 + 12 + frame.s.size()), 6);
     e.Id("FORM").U32(static_cast<uint32_t>(4 + frame.s.size())).Id("FRAM");
     EXPECT_EQ(ReadAll(File("g.nbm")), e.s + frame.s);
+}
+
+TEST_F(MotionFileTest, FramesTakenWhileTheWriterIsBusyKeepTheirOrderAndContents)
+{
+    // More frames than buffers, taken faster than a file is written: each frame holds the
+    // records as they were when it was taken, in the order taken.
+    CParticleSet set;
+    FillThree(set);
+    constexpr int kFrames = 7;
+    CMotionRecorder recorder(set);
+    ASSERT_EQ(recorder.Open(File("g.nbm")), 0);
+    for (int f = 0; f < kFrames; ++f) {
+        set.Records()[0].position.x = f;
+        set.SetChannels(f % 2 == 0 ? kDefaultChannels : kChannelPosition);
+        ASSERT_EQ(recorder.WriteFrame(), 0);
+    }
+    ASSERT_EQ(recorder.Close(), 0);
+
+    const std::string bytes = ReadAll(File("g.nbm"));
+    size_t at = 26;
+    for (int f = 0; f < kFrames; ++f) {
+        SCOPED_TRACE(f);
+        ASSERT_LT(at + 20, bytes.size());
+        EXPECT_EQ(bytes.substr(at, 4), "FORM");
+        const uint32_t size = U32At(bytes, at + 4);
+        EXPECT_EQ(size, f % 2 == 0 ? 80u : 48u);
+        EXPECT_EQ(bytes.substr(at + 12, 4), "POSN");
+        EXPECT_EQ(U32At(bytes, at + 20), std::bit_cast<uint32_t>(static_cast<float>(f)));
+        at += 8 + size;
+    }
+    EXPECT_EQ(at, bytes.size());
+    EXPECT_EQ(U32At(bytes, 4), bytes.size() - 8);
 }
 
 TEST_F(MotionFileTest, ChannelsAreReadAtEveryFrame)
