@@ -46,11 +46,33 @@ struct Stage {
     int draw;       // the stage's slot among the set's drawing stages, or -1
 };
 
+// A set's stages when each kind comes at most once, in the order the actors' priorities give
+// them (integrator, emitters' rebuild, death wish, gravity and wind either way round,
+// collision, colour, fade): the walk then runs them as straight code, without a dispatch per
+// stage, and keeps a particle's fields in registers from one to the next. Null for a kind
+// that is not there.
+struct Straight {
+    bool usable;
+    bool integrate;
+    double dt;
+    bool rebuild;
+    const CDeathActor* death;
+    int deathDraw;
+    const CGravityActor* gravity;
+    const CWindField* wind;
+    int windDraw;
+    bool windFirst;
+    const CCollisionBox* box;
+    const CColorByVariable* colour;
+    const CCollisionShading* fade;
+};
+
 // What the group does to one set.
 struct SetPlan {
     CParticleSet* set;
     Stage stages[kMaxStages];
     int stageCount;
+    Straight straight;
     int drawCount;        // drawing stages of the walk
     bool hasDeath;        // the walk kills: links may need cutting
     BirthRange born;
@@ -139,6 +161,31 @@ void RunStages(const Stage* stages, int stop, Particle& p, Range& range, bool mo
     }
 }
 
+// The stages of a Straight plan on one particle: what RunStages does with them. Only the
+// rebuild and the death wish change the list a particle is in, so one test of it serves the
+// stages after them.
+[[gnu::always_inline]] inline void RunStraight(const Straight& st, Particle& p, Range& range)
+{
+    RandomStream unused;  // for stages that do not draw
+    const auto random = [&](int draw) -> RandomStream& {
+        if (draw < 0) return unused;
+        return p.list == ParticleState::Dying ? range.dying[draw] : range.alive[draw];
+    };
+    if (st.integrate && IsLiving(p)) CIntegrator::Step(p, st.dt);
+    if (st.rebuild) p.list = p.State();
+    if (st.death) {
+        st.death->Step(p, random(st.deathDraw));
+        p.list = p.State();
+    }
+    if (!IsLiving(p)) return;
+    if (st.wind && st.windFirst) st.wind->Push(p, random(st.windDraw));
+    if (st.gravity) st.gravity->Push(p);
+    if (st.wind && !st.windFirst) st.wind->Push(p, random(st.windDraw));
+    if (st.box) st.box->Collide(p);
+    if (st.colour) st.colour->Shade(p);
+    if (st.fade && p.collisionTime != kTimeNotSet) st.fade->Fade(p);
+}
+
 // The walk over one range: every stage on every record, noting list changes and links.
 void Walk(const SetPlan& plan, unsigned r, Range& range)
 {
@@ -148,13 +195,19 @@ void Walk(const SetPlan& plan, unsigned r, Range& range)
     const Stage* const stages = plan.stages;
     const int stageCount = plan.stageCount;
     const uint32_t end = plan.RangeBegin(r + 1);
-    for (uint32_t i = plan.RangeBegin(r); i < end; ++i) {
-        Particle& p = records[i];
-        const ParticleState from = p.list;
-        RunStages<false>(stages, stageCount, p, range);
-        range.changes.Note(i, from, p.list);
-        if (p.link != kNoLink && IsLiving(p)) range.links = true;
-    }
+    const auto walk = [&](auto&& stepsOn) {
+        for (uint32_t i = plan.RangeBegin(r); i < end; ++i) {
+            Particle& p = records[i];
+            const ParticleState from = p.list;
+            stepsOn(p);
+            range.changes.Note(i, from, p.list);
+            if (p.link != kNoLink && IsLiving(p)) range.links = true;
+        }
+    };
+    if (plan.straight.usable)
+        walk([&](Particle& p) { RunStraight(plan.straight, p, range); });
+    else
+        walk([&](Particle& p) { RunStages<false>(stages, stageCount, p, range); });
 }
 
 // The draws one stage makes over one range, from a walk up to it on copies of the records.
@@ -311,6 +364,53 @@ struct CFusedPass::Work {
             }
         }
         return true;
+    }
+
+    // Each plan's straight form, when its stages allow one.
+    void MakeStraight()
+    {
+        for (int i = 0; i < planCount; ++i) {
+            SetPlan& plan = plans[i];
+            Straight st{};
+            st.deathDraw = st.windDraw = -1;
+            // The stages must come in this order, each kind at most once; gravity and wind
+            // share a place.
+            int place = -1;
+            bool usable = true;
+            const auto next = [&](int at) {
+                usable = usable && at > place;
+                place = at;
+            };
+            for (int s = 0; s < plan.stageCount && usable; ++s) {
+                const Stage& stage = plan.stages[s];
+                switch (stage.step) {
+                case Step::kIntegrate: next(0); st.integrate = true; st.dt = stage.dt; break;
+                case Step::kRebuild: next(1); st.rebuild = true; break;
+                case Step::kDeath:
+                    next(2);
+                    st.death = static_cast<const CDeathActor*>(stage.actor);
+                    st.deathDraw = stage.draw;
+                    break;
+                case Step::kGravity:
+                    usable = usable && !st.gravity && place <= 3;
+                    place = 3;
+                    st.gravity = static_cast<const CGravityActor*>(stage.actor);
+                    break;
+                case Step::kWind:
+                    usable = usable && !st.wind && place <= 3;
+                    place = 3;
+                    st.wind = static_cast<const CWindField*>(stage.actor);
+                    st.windDraw = stage.draw;
+                    st.windFirst = !st.gravity;
+                    break;
+                case Step::kCollision: next(4); st.box = static_cast<const CCollisionBox*>(stage.actor); break;
+                case Step::kColour: next(5); st.colour = static_cast<const CColorByVariable*>(stage.actor); break;
+                case Step::kShading: next(6); st.fade = static_cast<const CCollisionShading*>(stage.actor); break;
+                }
+            }
+            st.usable = usable;
+            plan.straight = st;
+        }
     }
 
     // Births, in actor order, through the one sequence.
@@ -547,6 +647,7 @@ void CFusedPass::RunGroup(Entry* first, Entry* last, double time, unsigned threa
         for (Entry* e = first; e != last; e = e->next) e->object->ApplyToConnected();
         return;
     }
+    w.MakeStraight();
     w.GiveBirths(first, last);
     w.ChooseRanges(threads);
     SetUnitRandomSeed(w.WalkSets(UnitRandomSeed(), threads));
