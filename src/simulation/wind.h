@@ -79,11 +79,13 @@ private:
 
 inline Vector3D CWindField::ForceAt(const Vector3D& position, RandomStream& random) const
 {
-    const Vector3D rel = position - WorldPosition();
+    // The particle's place relative to the wind, only where it is used: computed ahead of
+    // need, its loads would wait for the integrator's stores to the position.
+    const auto relative = [&] { return position - WorldPosition(); };
 
     double f = 1.0;
     if (boundingRadius_ != 0.0) {
-        const double d = Length(rel);
+        const double d = Length(relative());
         if (d >= boundingRadius_) return {};
         if (falloffWidth_ > 0.0) f = (boundingRadius_ - d) / falloffWidth_;
     }
@@ -103,7 +105,7 @@ inline Vector3D CWindField::ForceAt(const Vector3D& position, RandomStream& rand
     }
 
     if (swirlStrength_ != 0.0 || inwardStrength_ != 0.0) {
-        const Vector3D q = Cross(rel, direction_);
+        const Vector3D q = Cross(relative(), direction_);
         if (swirlStrength_ != 0.0) force += q * (swirlStrength_ * f);
         if (inwardStrength_ != 0.0) force += Cross(q, direction_) * (inwardStrength_ * f);
     }
