@@ -123,11 +123,13 @@ struct Scene {
             breeze.SetTurbulence(0.0);
         }
 
-        const std::vector<std::pair<CSimulationActor*, std::vector<CParticleSet*>>> connections = {
+        std::vector<std::pair<CSimulationActor*, std::vector<CParticleSet*>>> connections = {
             {&fountain, {&a, &b}}, {&sprinkler, {&b}},      {&old, {&a}},        {&slow, {&b, &a}},
             {&gravity, {&a, &b}},  {&gust, {&a}},           {&breeze, {&b, &a}}, {&jitter, {&b}},
             {&box, {&a, &b}},      {&bySpeed, {&a}},        {&byAge, {&b}},      {&fade, {&a, &b}},
         };
+        // Gravity and wind share a priority: here set b meets its wind before its gravity.
+        if (single) std::swap(connections[4], connections[6]);
         for (const auto& [actor, sets] : connections) {
             for (CParticleSet* set : sets) actor->AddAffectedSet(*set);
             world.AddActor(*actor);
