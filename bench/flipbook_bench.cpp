@@ -141,7 +141,9 @@ void BM_FrameAndPicture(benchmark::State& state)
     state.counters["picture_ms_beyond_simulation"] = std::chrono::duration<double, std::milli>(picture).count() / frames;
 }
 
-void BM_Png(benchmark::State& state)
+// One picture compressed and written, as a single picture (small) or as the flipbook
+// compresses its pictures (fast).
+void PngWrites(benchmark::State& state, PngCompression compression)
 {
     Flipbook book;
     if (!book.Open()) {
@@ -151,22 +153,11 @@ void BM_Png(benchmark::State& state)
     book.editor->RefreshPreview();
     const CImage picture = book.editor->Preview().AreaImage();
     const std::string path = (book.root / "f.png").string();
-    for (auto _ : state) WritePng(path, picture);
+    for (auto _ : state) WritePng(path, picture, PngChannels::kRgb, nullptr, compression);
 }
 
-// The same picture compressed as the flipbook compresses its pictures.
-void BM_PngFast(benchmark::State& state)
-{
-    Flipbook book;
-    if (!book.Open()) {
-        state.SkipWithError("the project does not open");
-        return;
-    }
-    book.editor->RefreshPreview();
-    const CImage picture = book.editor->Preview().AreaImage();
-    const std::string path = (book.root / "f.png").string();
-    for (auto _ : state) WritePng(path, picture, PngChannels::kRgb, nullptr, PngCompression::kFast);
-}
+void BM_Png(benchmark::State& state) { PngWrites(state, PngCompression::kSmall); }
+void BM_PngFast(benchmark::State& state) { PngWrites(state, PngCompression::kFast); }
 
 // The tool's flipbook loop (as RenderFrames runs it) over 30 frames: draw, hand the picture
 // to the writer threads, step; against 30 steps alone. `writer_wait_ms` is the time per frame
