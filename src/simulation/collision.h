@@ -73,11 +73,12 @@ public:
     // Whether a move ending at `end` counts as ending inside (Test without a hit record).
     bool Contains(const Vector3D& end) const
     {
-        // The bounding sphere also turns away coordinates that are not numbers. The tests are
-        // combined without branches: which way they go depends on the particle.
+        // Written so that a coordinate that is not a number fails. A point within the cube is
+        // always within the bounding sphere too (its squared length stays below 3 - 6e-10), so
+        // that test would change nothing. The tests are combined without branches: which way
+        // they go depends on the particle.
         constexpr double hi = 1.0 - kCollisionEpsilon, lo = -1.0 + kCollisionEpsilon;
-        const bool outside = (end.x > hi) | (end.x < lo) | (end.y > hi) | (end.y < lo) | (end.z > hi) | (end.z < lo);
-        return InSphere(end) & !outside;
+        return (end.x <= hi) & (end.x >= lo) & (end.y <= hi) & (end.y >= lo) & (end.z <= hi) & (end.z >= lo);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -80,6 +81,22 @@ TEST(Collision, BoxTestFindsTheFaceOfEntryOnlyForMovesEndingInside)
         EXPECT_NEAR(hit.fraction, c.fraction, 1e-9);
     }
     EXPECT_TRUE(box.Test({0, 0.5, 0}, {0, 0.5, 0}, nullptr)) << "without a record, inside is enough";
+
+    // Containment at the corners of the cube, and of coordinates that are not numbers.
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double in = 1 - 2 * eps;
+    const struct {
+        Vector3D end;
+        bool inside;
+    } points[] = {
+        {{in, in, in}, true},     {{-in, -in, -in}, true}, {{in, -in, 1.0}, false}, {{nan, 0, 0}, false},
+        {{0, nan, 0}, false},     {{0, 0, nan}, false},    {{inf, 0, 0}, false},    {{0, -inf, 0}, false},
+    };
+    for (const auto& c : points) {
+        SCOPED_TRACE(testing::PrintToString(std::vector<double>{c.end.x, c.end.y, c.end.z}));
+        EXPECT_EQ(box.Contains(c.end), c.inside);
+        EXPECT_EQ(box.Test(c.end, {0, 2, 0}, nullptr), c.inside);
+    }
 
     const CSphereTest sphere(2.0);
     HitRecord hit;
