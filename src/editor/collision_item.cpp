@@ -89,11 +89,8 @@ int CCollisionDetection::Read(BlockStream& stream)
     std::string key, value;
     int rc;
     while ((rc = stream.ReadPair(key, value, kKeys)) == BS_OK) {
-        if (key == "Position") {
-            ReadVectorKey(stream, key, value, Position());
-        } else if (key == "Rotation") {
-            ReadVectorKey(stream, key, value, Orientation());
-        } else if (key == "Size") {
+        if (ReadPlacement(stream, key, value)) continue;
+        if (key == "Size") {
             ReadVectorKey(stream, key, value, size_);
         } else if (key == "AlwaysSetTime") {
             bool flag = false;
@@ -106,7 +103,7 @@ int CCollisionDetection::Read(BlockStream& stream)
                 box_.SetCollisionColour(colour);
             else
                 stream.RefuseValue(key, value, "four numbers from 0 to 255 in parentheses");
-        } else if (!ReadParent(stream, key, value)) {
+        } else {
             ReadRealKey(stream, kRealKeys, static_cast<CCollisionShape&>(box_), key, value);
         }
     }

@@ -126,11 +126,8 @@ int CFountainEmitterItem::Read(BlockStream& stream)
     std::string key, value;
     int rc;
     while ((rc = stream.ReadPair(key, value, kKeys)) == BS_OK) {
-        if (key == "Position") {
-            ReadVectorKey(stream, key, value, emitter_.EditedPosition());
-        } else if (key == "Rotation") {
-            ReadVectorKey(stream, key, value, Orientation());
-        } else if (key == "Size") {
+        if (ReadPlacement(stream, key, value)) continue;
+        if (key == "Size") {
             ReadVectorKey(stream, key, value, emitter_.EditedSize());
         } else if (key == "BirthRate") {
             double rate = 0.0;
@@ -142,8 +139,6 @@ int CFountainEmitterItem::Read(BlockStream& stream)
             ReadTwoReals(stream, key, value, q.minSpread, q.maxSpread);
         } else if (key == "ShapeType") {
             shape_ = kShapeEllipse;
-        } else {
-            ReadParent(stream, key, value);
         }
     }
     return rc;

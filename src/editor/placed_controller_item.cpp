@@ -1,6 +1,7 @@
 // The placed controller base: the parent and the view from the item.
 #include "editor/placed_controller_item.h"
 
+#include "project/block_stream.h"
 #include "project/layout_items.h"
 #include "simulation/positioned_actor.h"
 
@@ -23,10 +24,16 @@ void CPlacedControllerItem::WriteParent(BlockStream& stream) const
     WriteLayoutItemRef(stream, kParentLWItemKey, Parent());
 }
 
-bool CPlacedControllerItem::ReadParent(BlockStream& stream, const std::string& key, const std::string& value)
+bool CPlacedControllerItem::ReadPlacement(BlockStream& stream, const std::string& key, const std::string& value)
 {
-    if (key != kParentLWItemKey) return false;
-    SetParent(ReadLayoutItemRef(stream, key, value));
+    if (key == "Position")
+        ReadVectorKey(stream, key, value, Position());
+    else if (key == "Rotation")
+        ReadVectorKey(stream, key, value, Orientation());
+    else if (key == kParentLWItemKey)
+        SetParent(ReadLayoutItemRef(stream, key, value));
+    else
+        return false;
     return true;
 }
 

@@ -56,9 +56,10 @@ protected:
     // "ParentLWItem" with the parent, written only when the parent is in the host's list, so
     // files without a parent stay as they were.
     void WriteParent(BlockStream& stream) const;
-    // Reads the pair when the key is "ParentLWItem" (a host item the scene lacks is reported to
-    // the stream and leaves no parent); returns whether it was that key.
-    bool ReadParent(BlockStream& stream, const std::string& key, const std::string& value);
+    // Reads the pair when the key is "Position", "Rotation" or "ParentLWItem" (a host item the
+    // scene lacks is reported to the stream and leaves no parent); returns whether it was one
+    // of them.
+    bool ReadPlacement(BlockStream& stream, const std::string& key, const std::string& value);
 
 private:
     Vector3D ownPosition_;

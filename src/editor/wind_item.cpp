@@ -86,11 +86,7 @@ int CWind::Read(BlockStream& stream)
     std::string key, value;
     int rc;
     while ((rc = stream.ReadPair(key, value, kKeys)) == BS_OK) {
-        if (key == "Position") {
-            ReadVectorKey(stream, key, value, Position());
-        } else if (key == "Rotation") {
-            ReadVectorKey(stream, key, value, Orientation());
-        } else if (!ReadParent(stream, key, value)) {
+        if (!ReadPlacement(stream, key, value)) {
             ReadRealKey(stream, kRealKeys, static_cast<CWindField&>(field_), key, value);
         }
     }
