@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace nimbrel {
 
 CColorPath::CColorPath()
@@ -76,6 +80,48 @@ void CColorPath::RecomputeSegments()
     }
 }
 
+namespace {
+
+// The colour at x on the segment from key k to the next, channel by channel. Between two keys
+// the line stays within the two channel values, so within 0..255 up to rounding; the clamp
+// only guards the packing. Keys so close together that the slope overflows give no number:
+// such a segment is only the key itself.
+uint32_t SegmentColour(const ColorKey& k, double x)
+{
+    double v[4];
+    for (int ch = 0; ch < 4; ++ch) v[ch] = k.slope[ch] * x + k.intercept[ch];
+    for (int ch = 0; ch < 4; ++ch) {
+        const double c = static_cast<double>(ColourChannel(k.colour, ch));
+        v[ch] = v[ch] != v[ch] ? c : v[ch] < 0.0 ? 0.0 : v[ch] > 255.0 ? 255.0 : v[ch];
+    }
+    uint32_t out = 0;
+    for (int ch = 0; ch < 4; ++ch) out |= static_cast<uint32_t>(static_cast<int32_t>(v[ch])) << (8 * ch);
+    return out;
+}
+
+// SegmentColour with the channels two by two in vector registers: the same operations on the
+// same numbers, in a third of the instructions. A channel that is not a number takes the plain
+// form. Max and min give the clamp's results for every number (-0 becomes +0, and both
+// truncate to 0).
+[[gnu::always_inline]] inline uint32_t FastSegmentColour(const ColorKey& k, double x)
+{
+#if defined(__SSE2__)
+    const __m128d xx = _mm_set1_pd(x);
+    const __m128d lo = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(k.slope), xx), _mm_loadu_pd(k.intercept));
+    const __m128d hi = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(k.slope + 2), xx), _mm_loadu_pd(k.intercept + 2));
+    if (_mm_movemask_pd(_mm_cmpunord_pd(lo, hi)) != 0) return SegmentColour(k, x);
+    const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(255.0);
+    const __m128i channels = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(lo, zero), top)),
+                                                _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(hi, zero), top)));
+    const __m128i words = _mm_packs_epi32(channels, channels);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+#else
+    return SegmentColour(k, x);
+#endif
+}
+
+}  // namespace
+
 uint32_t CColorPath::Evaluate(double x) const
 {
     const size_t n = keys_.size();
@@ -86,19 +132,7 @@ uint32_t CColorPath::Evaluate(double x) const
         // At or beyond the last key the segment is constant: its own colour (this also keeps
         // an infinite x out of 0 × x).
         if (i + 1 == n) return k.colour;
-        // Between two keys the line stays within the two channel values, so within 0..255
-        // up to rounding; the clamp only guards the packing. Keys so close together that the
-        // slope overflows give no number: such a segment is only the key itself. The
-        // channels are kept apart in plain loops so that they are computed side by side.
-        double v[4];
-        for (int ch = 0; ch < 4; ++ch) v[ch] = k.slope[ch] * x + k.intercept[ch];
-        for (int ch = 0; ch < 4; ++ch) {
-            const double c = static_cast<double>(ColourChannel(k.colour, ch));
-            v[ch] = v[ch] != v[ch] ? c : v[ch] < 0.0 ? 0.0 : v[ch] > 255.0 ? 255.0 : v[ch];
-        }
-        uint32_t out = 0;
-        for (int ch = 0; ch < 4; ++ch) out |= static_cast<uint32_t>(static_cast<int32_t>(v[ch])) << (8 * ch);
-        return out;
+        return FastSegmentColour(k, x);
     }
     // Below every key, or x is not a number: the lowest key's colour.
     return keys_.front()->colour;
