@@ -8,9 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "simulation/colour_channels.h"
 
 namespace nimbrel {
 
@@ -111,10 +109,7 @@ uint32_t SegmentColour(const ColorKey& k, double x)
     const __m128d hi = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(k.slope + 2), xx), _mm_loadu_pd(k.intercept + 2));
     if (_mm_movemask_pd(_mm_cmpunord_pd(lo, hi)) != 0) return SegmentColour(k, x);
     const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(255.0);
-    const __m128i channels = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(lo, zero), top)),
-                                                _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(hi, zero), top)));
-    const __m128i words = _mm_packs_epi32(channels, channels);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    return PackTruncated(_mm_min_pd(_mm_max_pd(lo, zero), top), _mm_min_pd(_mm_max_pd(hi, zero), top));
 #else
     return SegmentColour(k, x);
 #endif

@@ -3,6 +3,7 @@
 #include "simulation/particle_shader.h"
 
 #include "particles/particle_set.h"
+#include "simulation/colour_channels.h"
 
 namespace nimbrel {
 
@@ -75,6 +76,14 @@ void CCollisionShading::Blend(Particle& p, double share) const
     // colours blend back to themselves.
     const double a = share > 0.0 ? static_cast<double>(static_cast<float>(share)) : 0.0;
     const double b = 1.0 - a;
+#if defined(__SSE2__)
+    // The loop below two channels at a time: the same operations on the same numbers.
+    const __m128d aa = _mm_set1_pd(a), bb = _mm_set1_pd(b), top = _mm_set1_pd(255.0);
+    const ChannelPairs own = ChannelsOf(p.colour), hit = ChannelsOf(p.collisionColour);
+    const __m128d lo = _mm_add_pd(_mm_mul_pd(aa, own.lo), _mm_mul_pd(bb, hit.lo));
+    const __m128d hi = _mm_add_pd(_mm_mul_pd(aa, own.hi), _mm_mul_pd(bb, hit.hi));
+    p.colour = PackTruncated(_mm_min_pd(lo, top), _mm_min_pd(hi, top));
+#else
     uint32_t out = 0;
     for (int ch = 0; ch < 4; ++ch) {
         const double own = static_cast<double>(ColourChannel(p.colour, ch));
@@ -84,6 +93,7 @@ void CCollisionShading::Blend(Particle& p, double share) const
         out |= static_cast<uint32_t>(v) << (8 * ch);
     }
     p.colour = out;
+#endif
 }
 
 }  // namespace nimbrel
