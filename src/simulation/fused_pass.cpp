@@ -164,7 +164,7 @@ void RunStages(const Stage* stages, int stop, Particle& p, Range& range, bool mo
 // The stages of a Straight plan on one particle: what RunStages does with them. Only the
 // rebuild and the death wish change the list a particle is in, so one test of it serves the
 // stages after them.
-[[gnu::always_inline]] inline void RunStraight(const Straight& st, Particle& p, Range& range)
+[[gnu::always_inline]] inline void RunStraight(const Straight& st, Particle& __restrict p, Range& range)
 {
     RandomStream unused;  // for stages that do not draw
     const auto random = [&](int draw) -> RandomStream& {
@@ -178,9 +178,12 @@ void RunStages(const Stage* stages, int stop, Particle& p, Range& range, bool mo
         p.list = p.State();
     }
     if (!IsLiving(p)) return;
-    if (st.wind && st.windFirst) st.wind->Push(p, random(st.windDraw));
-    if (st.gravity) st.gravity->Push(p);
-    if (st.wind && !st.windFirst) st.wind->Push(p, random(st.windDraw));
+    // The forces add up in registers and are stored once.
+    Vector3D acceleration = p.acceleration;
+    if (st.wind && st.windFirst) acceleration += st.wind->ForceAt(p.position, random(st.windDraw));
+    if (st.gravity) acceleration += st.gravity->Force();
+    if (st.wind && !st.windFirst) acceleration += st.wind->ForceAt(p.position, random(st.windDraw));
+    p.acceleration = acceleration;
     if (st.box) st.box->Collide(p);
     if (st.colour) st.colour->Shade(p);
     if (st.fade && p.collisionTime != kTimeNotSet) st.fade->Fade(p);

@@ -118,6 +118,44 @@ TEST(ParticleShader, CollisionShadingFadesFromTheCollisionColour)
     }
 }
 
+// The fade blends two channels at a time in vector registers; the per-channel formula it must
+// match bit for bit, over shares before, within and after the duration.
+TEST(ParticleShader, CollisionShadingMatchesThePerChannelBlendExactly)
+{
+    const auto plain = [](uint32_t own, uint32_t hit, double since, double duration) {
+        if (since > duration) return own;
+        const double share = since / duration;
+        const double a = share > 0.0 ? static_cast<double>(static_cast<float>(share)) : 0.0;
+        const double b = 1.0 - a;
+        uint32_t out = 0;
+        for (int ch = 0; ch < 4; ++ch) {
+            double v = a * ((own >> (8 * ch)) & 0xFF) + b * ((hit >> (8 * ch)) & 0xFF);
+            if (v > 255.0) v = 255.0;
+            out |= static_cast<uint32_t>(v) << (8 * ch);
+        }
+        return out;
+    };
+    uint32_t seed = 777;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    TestGroup g;
+    Particle& p = Bear(g.set, 0, 0.0f);
+    g.set.RebuildLists();
+    for (double duration : {0.01, 0.5, 3.0}) {
+        CCollisionShading shading;
+        shading.SetDuration(duration);
+        for (int i = 0; i < 4000; ++i) {
+            const double time = 10.0 + duration * (static_cast<double>(next() % 1400) / 1000.0 - 0.1);
+            shading.Update(time);
+            const uint32_t own = i % 5 == 0 ? 0xFFFFFFFFu : next(), hit = i % 7 == 0 ? own : next();
+            p.colour = own;
+            p.collisionColour = hit;
+            p.collisionTime = 10.0f;
+            shading.ApplyToSet(g.set);
+            ASSERT_EQ(p.colour, plain(own, hit, time - 10.0, duration)) << duration << " " << time;
+        }
+    }
+}
+
 TEST(ParticleShader, KeysRoundTripWithThePathBlock)
 {
     CParticleShader s;

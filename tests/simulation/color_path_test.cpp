@@ -58,6 +58,54 @@ TEST(ColorPath, EvaluatesByLinearSegmentsTruncatingEachChannel)
     EXPECT_EQ(path.Evaluate(3.0), 0u);
 }
 
+namespace {
+
+// The channels are evaluated two at a time in vector registers; this is the per-channel
+// formula they must match bit for bit, clamps and segments without a number included.
+uint32_t PlainSegmentColour(const ColorKey& k, double x)
+{
+    uint32_t out = 0;
+    for (int ch = 0; ch < 4; ++ch) {
+        double v = k.slope[ch] * x + k.intercept[ch];
+        v = v != v ? ColourChannel(k.colour, ch) : v < 0.0 ? 0.0 : v > 255.0 ? 255.0 : v;
+        out |= static_cast<uint32_t>(static_cast<int32_t>(v)) << (8 * ch);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ColorPath, SegmentsGiveThePerChannelFormulaExactly)
+{
+    // Keys far from 0 lose the intercept to cancellation, so the line leaves 0..255 and the
+    // clamps act; keys 1e-320 apart give slopes that are not numbers on the channels that
+    // change, and plain numbers on those that do not.
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const double bases[] = {0.0, -3.0, 1e6, 1e15, -1e15};
+    const double widths[] = {1e-320, 1e-9, 0.5, 7.0, 1e3};
+    int checked = 0;
+    for (double base : bases)
+        for (double width : widths)
+            for (int round = 0; round < 200; ++round) {
+                CColorPath path;
+                path.Clear();
+                const uint32_t a = next(), b = round % 3 == 0 ? (a & 0xFFFF00FFu) | (next() & 0x0000FF00u) : next();
+                ASSERT_TRUE(path.Insert(base, a));
+                if (!path.Insert(base + width, b)) continue;  // the width vanished at this base
+                path.RecomputeSegments();
+                const ColorKey& k = path.Key(0);
+                const double step = path.Key(1).value - base;
+                for (int i = 0; i < 8; ++i) {
+                    const double x = base + step * (static_cast<double>(next() % 1024) / 1024.0);
+                    if (x >= path.Key(1).value) continue;  // rounded up onto the last key
+                    ASSERT_EQ(path.Evaluate(x), PlainSegmentColour(k, x)) << base << " " << width << " " << x;
+                    ++checked;
+                }
+            }
+    EXPECT_GT(checked, 20000);
+}
+
 TEST(ColorPath, InsertKeepsOrderAndRefusesEqualOrNonFiniteValues)
 {
     CColorPath path;
