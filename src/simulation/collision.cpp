@@ -23,8 +23,8 @@ bool IsPositiveZero(const Vector3D& v)
 
 bool StrictlyInsideCube(const Vector3D& p)
 {
-    constexpr double hi = 1.0 - kEps, lo = -1.0 + kEps;
-    return p.x < hi && p.x > lo && p.y < hi && p.y > lo && p.z < hi && p.z > lo;
+    constexpr double hi = 1.0 - kEps;
+    return std::fabs(p.x) < hi && std::fabs(p.y) < hi && std::fabs(p.z) < hi;
 }
 
 // The faces' outward normals in the order they are tried.

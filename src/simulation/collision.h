@@ -7,6 +7,7 @@
 // shape tests (sphere, box) with their hit record.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "geometry/matrix4d.h"
@@ -24,6 +25,8 @@ inline constexpr uint32_t kDefaultCollisionColour = 255u;
 // The largest squared length whose square root is not above kCollisionEpsilon: for a squared
 // length s, sqrt(s) > kCollisionEpsilon exactly when s > this, so the test needs no root.
 inline constexpr double kCollisionEpsilonSquaredBound = 0x1.79ca10c924224p-67;
+
+static_assert(-1.0 + kCollisionEpsilon == -(1.0 - kCollisionEpsilon), "the box tests compare magnitudes");
 
 // The faces of the box in the order the box test tries them: +y, -y, +x, -x, +z, -z.
 inline constexpr int kBoxFaceCount = 6;
@@ -77,8 +80,10 @@ public:
         // always within the bounding sphere too (its squared length stays below 3 - 6e-10), so
         // that test would change nothing. The tests are combined without branches: which way
         // they go depends on the particle.
-        constexpr double hi = 1.0 - kCollisionEpsilon, lo = -1.0 + kCollisionEpsilon;
-        return (end.x <= hi) & (end.x >= lo) & (end.y <= hi) & (end.y >= lo) & (end.z <= hi) & (end.z >= lo);
+        // The cube is symmetric (-1 + epsilon is exactly -(1 - epsilon)), so one comparison of
+        // the magnitude serves both faces of an axis.
+        constexpr double hi = 1.0 - kCollisionEpsilon;
+        return (std::fabs(end.x) <= hi) & (std::fabs(end.y) <= hi) & (std::fabs(end.z) <= hi);
     }
 };
 
