@@ -219,6 +219,27 @@ void Count(const SetPlan& plan, int stage, bool moves, unsigned r, Range& range)
     range.aliveDraws = range.dyingDraws = 0;
     const Particle* const records = plan.set->Records();
     const uint32_t end = plan.RangeBegin(r + 1);
+    const Straight& st = plan.straight;
+    if (st.usable && !moves && plan.stages[stage].step == Step::kWind) {
+        // RunStages' count of the wind in straight form: before the wind only the rebuild and
+        // the death wish act when the moves do not matter.
+        RandomStream unused;
+        for (uint32_t i = plan.RangeBegin(r); i < end; ++i) {
+            Particle copy = records[i];
+            if (st.rebuild) copy.list = copy.State();
+            if (st.death) {
+                RandomStream& random = st.deathDraw < 0                         ? unused
+                                       : copy.list == ParticleState::Dying ? range.dying[st.deathDraw]
+                                                                            : range.alive[st.deathDraw];
+                st.death->Step(copy, random);
+                copy.list = copy.State();
+            }
+            if (IsLiving(copy))
+                (copy.list == ParticleState::Dying ? range.dyingDraws : range.aliveDraws) +=
+                    static_cast<uint64_t>(st.wind->DrawsAt(copy.position));
+        }
+        return;
+    }
     for (uint32_t i = plan.RangeBegin(r); i < end; ++i) {
         Particle copy = records[i];
         RunStages<true>(plan.stages, stage + 1, copy, range, moves);

@@ -4,7 +4,8 @@
 // unknown kind that draws random numbers in the middle of the list) must leave every record,
 // every list, the random seed and the time bit for bit as the plain run does, on any number
 // of threads. A second stack has a single stage that draws, which the walk seeds range by
-// range as it goes instead of counting beforehand.
+// range as it goes instead of counting beforehand; in a third, the first set's stages come
+// once each, so its walk and the count of its wind's draws take their straight forms.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -60,8 +61,9 @@ struct Scene {
     bool single;
 
     // With `oneDrawingStage` only one wind draws: no chances, no deaths by speed, no second
-    // turbulent wind, nothing dying.
-    explicit Scene(bool oneDrawingStage) : single(oneDrawingStage)
+    // turbulent wind, nothing dying. With `straight` as well, set a has one death wish and one
+    // wind.
+    Scene(bool oneDrawingStage, bool straight) : single(oneDrawingStage)
     {
         world.SetSubsteps(2);
         a.SetCapacity(100000);
@@ -123,9 +125,14 @@ struct Scene {
             breeze.SetTurbulence(0.0);
         }
 
+        std::vector<CParticleSet*> slowSets{&b, &a}, breezeSets{&b, &a};
+        if (straight) {
+            slowSets.pop_back();
+            breezeSets.pop_back();
+        }
         std::vector<std::pair<CSimulationActor*, std::vector<CParticleSet*>>> connections = {
-            {&fountain, {&a, &b}}, {&sprinkler, {&b}},      {&old, {&a}},        {&slow, {&b, &a}},
-            {&gravity, {&a, &b}},  {&gust, {&a}},           {&breeze, {&b, &a}}, {&jitter, {&b}},
+            {&fountain, {&a, &b}}, {&sprinkler, {&b}},      {&old, {&a}},        {&slow, slowSets},
+            {&gravity, {&a, &b}},  {&gust, {&a}},           {&breeze, breezeSets}, {&jitter, {&b}},
             {&box, {&a, &b}},      {&bySpeed, {&a}},        {&byAge, {&b}},      {&fade, {&a, &b}},
         };
         // Gravity and wind share a priority: here set b meets its wind before its gravity.
@@ -222,9 +229,9 @@ struct Outcome {
     long alive, dying, collided, linked;  // in set a at the end
 };
 
-Outcome RunFrames(bool oneDrawingStage, int frames, unsigned threads)
+Outcome RunFrames(bool oneDrawingStage, bool straight, int frames, unsigned threads)
 {
-    auto scene = std::make_unique<Scene>(oneDrawingStage);
+    auto scene = std::make_unique<Scene>(oneDrawingStage, straight);
     SetUnitRandomSeed(kSeed);
     if (threads == 0) {
         for (int f = 0; f < frames; ++f) AdvanceOneByOne(scene->world, kFrame);
@@ -249,9 +256,17 @@ TEST(FusedPass, EveryThreadCountGivesTheBitsOfTheActorsRunOneByOne)
     constexpr int kFrames = 6;
     std::vector<unsigned> counts{1, 2, 4};
     if (MachineThreadCount() > 4) counts.push_back(MachineThreadCount());
-    for (bool single : {false, true}) {
-        SCOPED_TRACE(single ? "one drawing stage" : "many drawing stages");
-        const Outcome reference = RunFrames(single, kFrames, 0);
+    const struct {
+        const char* name;
+        bool single, straight;
+    } stacks[] = {
+        {"many drawing stages", false, false},
+        {"one drawing stage", true, false},
+        {"one drawing stage, straight walk", true, true},
+    };
+    for (const auto& [name, single, straight] : stacks) {
+        SCOPED_TRACE(name);
+        const Outcome reference = RunFrames(single, straight, kFrames, 0);
         // The run does what it is meant to test: many living particles in many ranges.
         EXPECT_GT(reference.alive, 20000);
         EXPECT_GT(reference.dying, single ? -1 : 1000);
@@ -259,7 +274,7 @@ TEST(FusedPass, EveryThreadCountGivesTheBitsOfTheActorsRunOneByOne)
         EXPECT_GT(reference.linked, 100);
         for (unsigned threads : counts) {
             SCOPED_TRACE(std::to_string(threads) + " threads");
-            const Outcome fused = RunFrames(single, kFrames, threads);
+            const Outcome fused = RunFrames(single, straight, kFrames, threads);
             EXPECT_TRUE(fused.a == reference.a) << FirstDifference(fused.a, reference.a);
             EXPECT_TRUE(fused.b == reference.b) << FirstDifference(fused.b, reference.b);
             EXPECT_EQ(fused.seed, reference.seed);
