@@ -98,6 +98,13 @@ struct Flipbook {
         editor->SetPreviewSwitch(false);
         return editor->Preview().Attach(642, 482) && editor->SimulateToFrame(30);
     }
+    // Open, or mark the benchmark as skipped.
+    bool OpenFor(benchmark::State& state)
+    {
+        if (Open()) return true;
+        state.SkipWithError("the project does not open");
+        return false;
+    }
     ~Flipbook()
     {
         editor.reset();
@@ -109,20 +116,14 @@ struct Flipbook {
 void BM_FrameSimulation(benchmark::State& state)
 {
     Flipbook book;
-    if (!book.Open()) {
-        state.SkipWithError("the project does not open");
-        return;
-    }
+    if (!book.OpenFor(state)) return;
     for (auto _ : state) book.editor->ClickStep();
 }
 
 void BM_FrameAndPicture(benchmark::State& state)
 {
     Flipbook book;
-    if (!book.Open()) {
-        state.SkipWithError("the project does not open");
-        return;
-    }
+    if (!book.OpenFor(state)) return;
     using Clock = std::chrono::steady_clock;
     Clock::duration simulation{}, picture{};
     for (auto _ : state) {
@@ -146,10 +147,7 @@ void BM_FrameAndPicture(benchmark::State& state)
 void PngWrites(benchmark::State& state, PngCompression compression)
 {
     Flipbook book;
-    if (!book.Open()) {
-        state.SkipWithError("the project does not open");
-        return;
-    }
+    if (!book.OpenFor(state)) return;
     book.editor->RefreshPreview();
     const CImage picture = book.editor->Preview().AreaImage();
     const std::string path = (book.root / "f.png").string();
@@ -166,10 +164,7 @@ void BM_Flipbook(benchmark::State& state)
 {
     constexpr int kFrames = 30;
     Flipbook book;
-    if (!book.Open()) {
-        state.SkipWithError("the project does not open");
-        return;
-    }
+    if (!book.OpenFor(state)) return;
     using Clock = std::chrono::steady_clock;
     Clock::duration simulation{}, flipbook{};
     double waited = 0.0;
