@@ -102,6 +102,7 @@ struct Draw {
 struct alignas(64) Range {
     RandomStream alive[kMaxSetDraws];
     RandomStream dying[kMaxSetDraws];
+    RandomStream unused;  // for stages that do not draw
     ListChanges changes;
     bool links;
     uint64_t aliveDraws, dyingDraws;  // of the stage being counted
@@ -109,18 +110,21 @@ struct alignas(64) Range {
 
 bool IsLiving(const Particle& p) { return p.InLivingList(); }
 
+// A stage's stream for the list the particle is in as the stage starts; `draw` is the stage's
+// slot among the drawing stages, or -1.
+RandomStream& StreamFor(Range& range, int draw, const Particle& p)
+{
+    if (draw < 0) return range.unused;
+    return p.list == ParticleState::Dying ? range.dying[draw] : range.alive[draw];
+}
+
 // Runs stages [0, stop) of the plan on one particle. Counting, it runs only what decides
 // whether the last stage draws (deaths, and the moves when `moves`) and counts that stage's
 // draws instead of running it.
 template <bool kCounting>
 void RunStages(const Stage* stages, int stop, Particle& p, Range& range, bool moves = true)
 {
-    RandomStream unused;  // for stages that do not draw
-    // A drawing stage's stream for the list the particle is in as the stage starts.
-    const auto random = [&](const Stage& st) -> RandomStream& {
-        if (st.draw < 0) return unused;
-        return p.list == ParticleState::Dying ? range.dying[st.draw] : range.alive[st.draw];
-    };
+    const auto random = [&](const Stage& st) -> RandomStream& { return StreamFor(range, st.draw, p); };
     for (int s = 0; s < stop; ++s) {
         const Stage& st = stages[s];
         if (kCounting && s == stop - 1) {
@@ -161,22 +165,24 @@ void RunStages(const Stage* stages, int stop, Particle& p, Range& range, bool mo
     }
 }
 
-// The stages of a Straight plan on one particle: what RunStages does with them. Only the
-// rebuild and the death wish change the list a particle is in, so one test of it serves the
-// stages after them.
-[[gnu::always_inline]] inline void RunStraight(const Straight& st, Particle& __restrict p, Range& range)
+// The rebuild and the death wish of a Straight plan: the only stages that change the list a
+// particle is in.
+[[gnu::always_inline]] inline void RunStraightLists(const Straight& st, Particle& p, Range& range)
 {
-    RandomStream unused;  // for stages that do not draw
-    const auto random = [&](int draw) -> RandomStream& {
-        if (draw < 0) return unused;
-        return p.list == ParticleState::Dying ? range.dying[draw] : range.alive[draw];
-    };
-    if (st.integrate && IsLiving(p)) CIntegrator::Step(p, st.dt);
     if (st.rebuild) p.list = p.State();
     if (st.death) {
-        st.death->Step(p, random(st.deathDraw));
+        st.death->Step(p, StreamFor(range, st.deathDraw, p));
         p.list = p.State();
     }
+}
+
+// The stages of a Straight plan on one particle: what RunStages does with them. One test of
+// the list after the death wish serves the stages after it.
+[[gnu::always_inline]] inline void RunStraight(const Straight& st, Particle& p, Range& range)
+{
+    const auto random = [&](int draw) -> RandomStream& { return StreamFor(range, draw, p); };
+    if (st.integrate && IsLiving(p)) CIntegrator::Step(p, st.dt);
+    RunStraightLists(st, p, range);
     if (!IsLiving(p)) return;
     // The forces add up in registers and are stored once.
     Vector3D acceleration = p.acceleration;
@@ -223,17 +229,9 @@ void Count(const SetPlan& plan, int stage, bool moves, unsigned r, Range& range)
     if (st.usable && !moves && plan.stages[stage].step == Step::kWind) {
         // RunStages' count of the wind in straight form: before the wind only the rebuild and
         // the death wish act when the moves do not matter.
-        RandomStream unused;
         for (uint32_t i = plan.RangeBegin(r); i < end; ++i) {
             Particle copy = records[i];
-            if (st.rebuild) copy.list = copy.State();
-            if (st.death) {
-                RandomStream& random = st.deathDraw < 0                         ? unused
-                                       : copy.list == ParticleState::Dying ? range.dying[st.deathDraw]
-                                                                            : range.alive[st.deathDraw];
-                st.death->Step(copy, random);
-                copy.list = copy.State();
-            }
+            RunStraightLists(st, copy, range);
             if (IsLiving(copy))
                 (copy.list == ParticleState::Dying ? range.dyingDraws : range.aliveDraws) +=
                     static_cast<uint64_t>(st.wind->DrawsAt(copy.position));
