@@ -76,12 +76,11 @@ public:
     // Whether a move ending at `end` counts as ending inside (Test without a hit record).
     bool Contains(const Vector3D& end) const
     {
-        // Written so that a coordinate that is not a number fails. A point within the cube is
+        // A coordinate that is not a number fails the comparison. A point within the cube is
         // always within the bounding sphere too (its squared length stays below 3 - 6e-10), so
-        // that test would change nothing. The tests are combined without branches: which way
-        // they go depends on the particle.
-        // The cube is symmetric (-1 + epsilon is exactly -(1 - epsilon)), so one comparison of
-        // the magnitude serves both faces of an axis.
+        // that test would change nothing. The cube is symmetric (-1 + epsilon is exactly
+        // -(1 - epsilon)), so one comparison of the magnitude serves both faces of an axis.
+        // The tests are combined without branches: which way they go depends on the particle.
         constexpr double hi = 1.0 - kCollisionEpsilon;
         return (std::fabs(end.x) <= hi) & (std::fabs(end.y) <= hi) & (std::fabs(end.z) <= hi);
     }
