@@ -4,10 +4,12 @@
 // frame, then writes the particle objects and the scene; the simulation alone steps the same
 // frames. Reports both in seconds and their ratio, on all of the machine's threads, with the
 // bake split into its phases: the recorded play, releasing Record (the motion file's last
-// frame, flush to the disk and rename) and the objects and scene; and the ratio apart for the
-// first bake (fresh files) and the next ones (replacing them). The label says whether the
-// output folder (under TMPDIR) is on a disk or in memory, which decides how long the flush
-// to the disk takes.
+// frame and its flush to the disk) and the objects, the scene and the renames of every file,
+// which wait to the end as in the tool; and the ratio apart for the first bake (fresh files)
+// and the next ones (replacing them). The label says whether the output folder (under
+// TMPDIR) is on a disk or in memory, which decides how long the flush to the disk takes.
+// Freeing the files a bake replaced is the file system's work after the last rename; on a
+// disk told of every freed block it takes long, and the next simulation overlaps it.
 #include <benchmark/benchmark.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <string>
 
+#include "files/atomic_file.h"
 #include "host/main_dialog.h"
 #include "platform/settings/settings_store.h"
 #include "platform/ui/scripted_prompts.h"
@@ -147,6 +150,8 @@ void BM_BakeAgainstSimulation(benchmark::State& state)
         const bool replaces = fs::exists(root / "out" / "G.nbm");
 
         start = Clock::now();
+        // As the tool bakes: every file waits beside its old one until all are written.
+        CCommitBatch batch;
         editor.ClearOutput();
         editor.ClickReset();
         prompts.AnswerMessage(kIdYes);
@@ -158,6 +163,7 @@ void BM_BakeAgainstSimulation(benchmark::State& state)
         const Clock::time_point recorded = Clock::now();
         editor.CreateObjectsForAllGroups();
         editor.CreateScene((root / "out" / "big.lws").string());
+        const bool renamed = batch.CommitAll().empty();
         const Clock::time_point done = Clock::now();
         const double baked = Seconds(done - start);
         bake += baked;
@@ -167,7 +173,7 @@ void BM_BakeAgainstSimulation(benchmark::State& state)
         objects += Seconds(done - recorded);
         play += Seconds(played - started);
         release += Seconds(recorded - played);
-        if (editor.OutputFailures() > 0) state.SkipWithError("a file could not be written");
+        if (editor.OutputFailures() > 0 || !renamed) state.SkipWithError("a file could not be written");
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["simulation_s"] = simulation / n;

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -93,14 +94,26 @@ void ReleaseReplaced(int fd)
     }
 }
 
-// rename() with a large replaced file let go afterwards; errno as rename() left it.
-int RenameOver(const std::string& from, const std::string& to)
+// rename() with a large replaced file let go afterwards; errno as rename() left it. With
+// `keep`, a replaced file held open is added to it instead of let go, for the caller to let
+// go once its other renames are done: they would otherwise queue behind the freeing in the
+// file system's journal.
+int RenameOver(const std::string& from, const std::string& to, std::vector<int>* keep = nullptr)
 {
     const int held = HoldReplaced(to);
     const int result = ::rename(from.c_str(), to.c_str());
     const int error = errno;
-    if (result == 0) ReleaseReplaced(held);
-    else if (held >= 0) ::close(held);
+    if (result != 0) {
+        if (held >= 0) ::close(held);
+    } else if (held >= 0 && keep) {
+        try {
+            keep->push_back(held);
+        } catch (const std::bad_alloc&) {
+            ReleaseReplaced(held);
+        }
+    } else {
+        ReleaseReplaced(held);
+    }
     errno = error;
     return result;
 }
@@ -550,14 +563,16 @@ std::vector<CCommitBatch::Failure> CCommitBatch::CommitAll()
 {
     End();
     std::vector<Failure> failures;
+    std::vector<int> replaced;
     for (const Waiting& w : waiting_) {
-        if (RenameOver(w.temporary, w.target) != 0) {
+        if (RenameOver(w.temporary, w.target, &replaced) != 0) {
             failures.push_back({w.path, ReasonText(errno)});
             ::unlink(w.temporary.c_str());
         }
         Untrack(w.slot);
     }
     waiting_.clear();
+    for (const int fd : replaced) ReleaseReplaced(fd);
     return failures;
 }
 

@@ -162,7 +162,9 @@ public:
     CCommitBatch& operator=(const CCommitBatch&) = delete;
 
     // Renames every waiting file over its target, in the order committed; returns the ones
-    // that could not be (their temporary files are removed). The batch ends.
+    // that could not be (their temporary files are removed). The batch ends. Large files the
+    // renames replace are let go after the last rename, so the renames need not wait while
+    // the file system frees them.
     std::vector<Failure> CommitAll();
     // Removes every waiting file. The batch ends.
     void DiscardAll();

@@ -1,7 +1,8 @@
 // Particle: the record of one particle of a particle set, and its states. A particle's state
 // follows from its birth and death times alone; -1.0 (compared exactly) means "not set".
 // The record is 128 bytes, two cache lines: the passes over a million records are bound by
-// memory traffic, so the fields every substep touches come first and the link is an index.
+// memory traffic, so the first line holds everything a recorded frame reads (encoding a frame
+// then reads half the records' memory) and the link is an index.
 #pragma once
 
 #include <cmath>
@@ -32,17 +33,19 @@ enum class ParticleState : uint8_t { Unborn, Alive, Dying, Dead };
 inline constexpr uint32_t kNoLink = 0xFFFFFFFFu;
 
 struct alignas(64) Particle {
-    Vector3D position;          // world space, metres
-    Vector3D velocity;          // metres per second
-    Vector3D acceleration;      // force accumulator, cleared by the integrator
-    Vector3D previousPosition;  // position before the last integration step
+    // First cache line: everything a recorded frame reads.
+    Vector3D position;  // world space, metres
+    Vector3D velocity;  // metres per second
     float birthTime = kTimeNotSet;
-    float deathTime = kTimeNotSet;
     uint32_t colour = kInitialParticleColour;  // 0xAABBGGRR
-    float collisionTime = kTimeNotSet;
-    uint32_t collisionColour = 0;
     float size = 1.0f;
     uint32_t link = kNoLink;  // index of the connected particle of the same set, or kNoLink
+    // Second cache line.
+    Vector3D acceleration;      // force accumulator, cleared by the integrator
+    Vector3D previousPosition;  // position before the last integration step
+    float deathTime = kTimeNotSet;
+    float collisionTime = kTimeNotSet;
+    uint32_t collisionColour = 0;
     // The state list that holds the particle: its state as of the set's last list rebuild.
     // Passes walk the lists, so a time changed during a pass moves the particle only at the
     // next rebuild.

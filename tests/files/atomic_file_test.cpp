@@ -11,8 +11,10 @@
 #include <csignal>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -118,6 +120,10 @@ TEST_F(AtomicFileTest, ALargeReplacedFileIsReplacedAlike)
 {
     // Large enough to be let go after the rename rather than in it; sparse, so it costs no
     // disk. A second name keeps the inode, which is then not held.
+    const auto openDescriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    };
+    const auto before = openDescriptors();
     for (const bool linked : {false, true}) {
         for (const bool batched : {false, true}) {
             SCOPED_TRACE(std::string(linked ? "linked" : "single") + (batched ? ", batched" : ""));
@@ -140,6 +146,10 @@ TEST_F(AtomicFileTest, ALargeReplacedFileIsReplacedAlike)
             EXPECT_EQ(Names(), std::vector<std::string>{"big.bin"});
         }
     }
+    // Every replaced file held open is let go, by a thread of its own.
+    for (int wait = 0; wait < 500 && openDescriptors() > before; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST_F(AtomicFileTest, ALongFileStreamedToTheDiskKeepsItsBytes)
