@@ -208,6 +208,7 @@ BENCHMARK(BM_WholeStackAdvance)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeStackNoTurbulence)
     ->ArgNames({"particles", "threads"})
+    ->Args({100'000, 1})
     ->Args({1'000'000, 1})
     ->Args({1'000'000, static_cast<int64_t>(MachineThreadCount())})
     ->Unit(benchmark::kMillisecond);

@@ -115,6 +115,8 @@ void CCollisionShape::Update(double time)
     const Matrix4D& m = WorldMatrix();
     flat_ = !(std::fabs(Determinant3(m)) >= kEps) || !Inverse(m, inverse_);
     if (flat_) inverse_ = Matrix4D::Identity();
+    const auto& a = inverse_.m;
+    aligned_ = a[0][1] == 0.0 && a[0][2] == 0.0 && a[1][0] == 0.0 && a[1][2] == 0.0 && a[2][0] == 0.0 && a[2][1] == 0.0;
     // The surface's velocity at a point is v + w x r: with w zero (of either sign) and v +0,
     // it is +0 wherever r is finite.
     still_ = WorldAngularVelocity() == Vector3D() && IsPositiveZero(WorldVelocity());

@@ -130,6 +130,9 @@ public:
     bool IsFlat() const { return flat_; }
     // World to shape space; the identity while flat.
     const Matrix4D& InverseMatrix() const { return inverse_; }
+    // The inverse has no terms across axes (a shape not turned, or turned by half turns): each
+    // shape-space coordinate comes from the world coordinate of its own axis.
+    bool IsAligned() const { return aligned_; }
 
     // The response to a hit in world space: the particle goes to the hit point, its velocity
     // relative to the surface point changes by elasticity, roughness and stickiness, and it
@@ -153,6 +156,7 @@ private:
     double dt_ = 0.0;
     bool flat_ = false;
     bool still_ = false;  // neither moves nor turns: the surface velocity is +0
+    bool aligned_ = true;
     Matrix4D inverse_;
 };
 
@@ -171,16 +175,12 @@ public:
     PassKind Kind() const override { return PassKind::kCollision; }
     // ApplyToParticle of a box that is not flat. Most particles are far from the box: they
     // cost two transforms and containment tests; the rest goes out of line.
-    void Collide(Particle& p) const
+    [[gnu::always_inline]] void Collide(Particle& p) const
     {
-        const Matrix4D& inverse = InverseMatrix();
-        const Vector3D cur = TransformPoint(p.position, inverse);
-        // The start of the move is only needed for a move that ended inside.
-        if (box_.Contains(cur)) Bounce(p, cur);
-        if (AvoidTime() > kCollisionEpsilon && Dot(p.velocity, p.velocity) > kCollisionEpsilonSquaredBound) {
-            const Vector3D ahead = TransformPoint(p.position + p.velocity * AvoidTime(), inverse);
-            if (box_.Contains(ahead)) Avoid(p, ahead, cur);
-        }
+        if (IsAligned())
+            CollideAs<true>(p);
+        else
+            CollideAs<false>(p);
     }
 
     const CBoxTest& Box() const { return box_; }
@@ -188,6 +188,32 @@ public:
     const Vector3D& FaceNormal(int face) const { return faceNormals_[face]; }
 
 private:
+    // Collide, with the containment tests of an aligned box on points taken to box space axis
+    // by axis. The full transform also adds the products with the inverse's zero terms. They
+    // change a coordinate only in the sign of a zero, which the tests ignore, or, when another
+    // coordinate is infinite or not a number, into no number; that other coordinate then fails
+    // the test either way. The response and the avoidance get the full transform.
+    template <bool kAligned>
+    [[gnu::always_inline]] void CollideAs(Particle& p) const
+    {
+        const Matrix4D& inverse = InverseMatrix();
+        const auto test = [&](const Vector3D& q) {
+            if (!kAligned) return TransformPoint(q, inverse);
+            const auto& m = inverse.m;
+            return Vector3D(q.x * m[0][0] + m[3][0], q.y * m[1][1] + m[3][1], q.z * m[2][2] + m[3][2]);
+        };
+        const Vector3D at = p.position;
+        const Vector3D cur = test(at);
+        // The start of the move is only needed for a move that ended inside.
+        if (box_.Contains(cur)) Bounce(p, kAligned ? TransformPoint(at, inverse) : cur);
+        if (AvoidTime() > kCollisionEpsilon && Dot(p.velocity, p.velocity) > kCollisionEpsilonSquaredBound) {
+            const Vector3D to = p.position + p.velocity * AvoidTime();
+            const Vector3D ahead = test(to);
+            if (box_.Contains(ahead))
+                Avoid(p, kAligned ? TransformPoint(to, inverse) : ahead, kAligned ? TransformPoint(at, inverse) : cur);
+        }
+    }
+
     // The response to a move that ended inside at `cur` (box space), when the box test finds
     // the face it entered by.
     void Bounce(Particle& p, const Vector3D& cur) const;

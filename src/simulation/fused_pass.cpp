@@ -62,6 +62,8 @@ struct Straight {
     const CWindField* wind;
     int windDraw;
     bool windFirst;
+    bool windSteady;      // the wind's push is the same everywhere: windForce
+    Vector3D windForce;
     const CCollisionBox* box;
     const CColorByVariable* colour;
     const CCollisionShading* fade;
@@ -105,6 +107,7 @@ struct alignas(64) Range {
     RandomStream unused;  // for stages that do not draw
     ListChanges changes;
     bool links;
+    AgeColourMemo shade;
     uint64_t aliveDraws, dyingDraws;  // of the stage being counted
 };
 
@@ -185,13 +188,14 @@ void RunStages(const Stage* stages, int stop, Particle& p, Range& range, bool mo
     RunStraightLists(st, p, range);
     if (!IsLiving(p)) return;
     // The forces add up in registers and are stored once.
+    const auto wind = [&] { return st.windSteady ? st.windForce : st.wind->ForceAt(p.position, random(st.windDraw)); };
     Vector3D acceleration = p.acceleration;
-    if (st.wind && st.windFirst) acceleration += st.wind->ForceAt(p.position, random(st.windDraw));
+    if (st.wind && st.windFirst) acceleration += wind();
     if (st.gravity) acceleration += st.gravity->Force();
-    if (st.wind && !st.windFirst) acceleration += st.wind->ForceAt(p.position, random(st.windDraw));
+    if (st.wind && !st.windFirst) acceleration += wind();
     p.acceleration = acceleration;
     if (st.box) st.box->Collide(p);
-    if (st.colour) st.colour->Shade(p);
+    if (st.colour) st.colour->Shade(p, range.shade);
     if (st.fade && p.collisionTime != kTimeNotSet) st.fade->Fade(p);
 }
 
@@ -200,6 +204,7 @@ void Walk(const SetPlan& plan, unsigned r, Range& range)
 {
     range.changes = ListChanges();
     range.links = false;
+    range.shade = AgeColourMemo();
     Particle* const records = plan.set->Records();
     const Stage* const stages = plan.stages;
     const int stageCount = plan.stageCount;
@@ -424,6 +429,11 @@ struct CFusedPass::Work {
                     st.wind = static_cast<const CWindField*>(stage.actor);
                     st.windDraw = stage.draw;
                     st.windFirst = !st.gravity;
+                    st.windSteady = st.wind->IsSteady();
+                    if (st.windSteady) {
+                        RandomStream none{0};
+                        st.windForce = st.wind->ForceAt(Vector3D(), none);
+                    }
                     break;
                 case Step::kCollision: next(4); st.box = static_cast<const CCollisionBox*>(stage.actor); break;
                 case Step::kColour: next(5); st.colour = static_cast<const CColorByVariable*>(stage.actor); break;

@@ -4,6 +4,7 @@
 // run after the forces and the collisions of a substep.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -27,6 +28,14 @@ const char* ShaderVariableWord(int32_t variable);
 // The variable of a word, compared exactly; -1 when it names none.
 int32_t ShaderVariableFromWord(std::string_view word);
 
+// The colour last found for an age. Particles born in the same substep share a birth time and
+// lie side by side in the records, so along a walk in index order most ages repeat the last.
+struct AgeColourMemo {
+    uint64_t age = 0;  // the age's bits
+    uint32_t colour = 0;
+    bool set = false;
+};
+
 class CColorByVariable : public CPlainActor {
 public:
     int8_t Priority() const override;
@@ -42,6 +51,16 @@ public:
         case kShadeByAcceleration: p.colour = path_.Evaluate(Length(p.acceleration)); break;
         default: p.colour = path_.Evaluate(Time() - p.birthTime); break;
         }
+    }
+    // Shade, keeping the colour of the last age in `memo`: the memo of one walk over records
+    // at one time, with the path unchanged.
+    void Shade(Particle& p, AgeColourMemo& memo) const
+    {
+        if (variable_ != kShadeByAge) return Shade(p);
+        const double age = Time() - p.birthTime;
+        const uint64_t bits = std::bit_cast<uint64_t>(age);
+        if (!memo.set || memo.age != bits) memo = {bits, path_.Evaluate(age), true};
+        p.colour = memo.colour;
     }
 
     CColorPath& Path() { return path_; }

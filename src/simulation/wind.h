@@ -34,6 +34,12 @@ public:
     }
     // Whether a push may draw random numbers.
     bool Draws() const { return turbulence_ != 0.0; }
+    // Whether the push is the same everywhere and draws nothing: no bounding sphere, no
+    // turbulence, no swirl and no pull towards the axis. ForceAt then ignores the position.
+    bool IsSteady() const
+    {
+        return boundingRadius_ == 0.0 && turbulence_ == 0.0 && swirlStrength_ == 0.0 && inwardStrength_ == 0.0;
+    }
     // How many numbers ForceAt draws for a particle at `position`: it follows the same tests.
     int DrawsAt(const Vector3D& position) const
     {

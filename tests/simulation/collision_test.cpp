@@ -216,6 +216,38 @@ TEST(Collision, OnlyABoxWithoutVolumeIsFlat)
     }
 }
 
+// An unturned box tests containment axis by axis; it must decide as the full transform does,
+// for points on its faces and for coordinates that are infinite or not numbers.
+TEST(Collision, AnUnturnedBoxDecidesContainmentAsTheFullTransformDoes)
+{
+    CCollisionBox box;
+    box.SetLocalPosition({0.25, -1.0, 0.5});
+    box.SetLocalSize({3.0, 0.5, 2.0});
+    StepTo01(box);
+    ASSERT_TRUE(box.IsAligned());
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double hi = 1.0 - kCollisionEpsilon;
+    const Vector3D places[] = {
+        {0.25, -1.0, 0.5},          {0.25 + 3 * hi, -1.0, 0.5}, {0.25 + 3.0, -1.0, 0.5}, {0.25, -1.0 - 0.5 * hi, 0.5},
+        {0.25, -0.5, 0.5},          {-2.75, -1.0, 2.5},         {inf, -1.0, 0.5},        {0.25, nan, 0.5},
+        {0.25, -1.0, -inf},         {0.0, -inf, 0.0},           {nan, nan, nan},         {0.0, 0.0, 0.0},
+    };
+    for (const Vector3D& at : places) {
+        SCOPED_TRACE(testing::PrintToString(std::vector<double>{at.x, at.y, at.z}));
+        const bool inside = box.Box().Contains(TransformPoint(at, box.InverseMatrix()));
+        Particle p;
+        p.birthTime = 0.0f;
+        p.position = at;
+        p.previousPosition = {0.25, 5.0, 0.5};
+        box.ApplyToParticle(p);
+        EXPECT_EQ(p.collisionTime != kTimeNotSet, inside);
+    }
+    CCollisionBox turned;
+    turned.SetLocalRotation(QuaternionFromHPB({0.3, 0.0, 0.0}));
+    StepTo01(turned);
+    EXPECT_FALSE(turned.IsAligned());
+}
+
 TEST(Collision, AvoidanceSteersAwayOnlyWhenTheLookAheadEndsInside)
 {
     const struct {
