@@ -177,10 +177,28 @@ public:
     // cost two transforms and containment tests; the rest goes out of line.
     [[gnu::always_inline]] void Collide(Particle& p) const
     {
-        if (IsAligned())
-            CollideAs<true>(p);
-        else
-            CollideAs<false>(p);
+        const Vector3D before = p.position;
+        if (EndsInside(p)) BounceInside(p);
+        if (Avoids() && HeadsInside(p)) AvoidAhead(p, before);
+    }
+
+    // The steps of Collide, for a walk that takes many particles through each step in turn.
+    // Whether the particle's move ended inside the box.
+    bool EndsInside(const Particle& p) const { return box_.Contains(TestPoint(p.position)); }
+    // The response to a move that ended inside.
+    void BounceInside(Particle& p) const { Bounce(p, TransformPoint(p.position, InverseMatrix())); }
+    // Whether the box steers particles away.
+    bool Avoids() const { return AvoidTime() > kCollisionEpsilon; }
+    // Whether the particle, moving on as it does, is inside within the look-ahead time.
+    bool HeadsInside(const Particle& p) const
+    {
+        return (Dot(p.velocity, p.velocity) > kCollisionEpsilonSquaredBound) & box_.Contains(TestPoint(Ahead(p)));
+    }
+    // The avoiding push on a particle that heads inside, from where it was before its bounce.
+    void AvoidAhead(Particle& p, const Vector3D& before) const
+    {
+        const Matrix4D& inverse = InverseMatrix();
+        Avoid(p, TransformPoint(Ahead(p), inverse), TransformPoint(before, inverse));
     }
 
     const CBoxTest& Box() const { return box_; }
@@ -188,31 +206,19 @@ public:
     const Vector3D& FaceNormal(int face) const { return faceNormals_[face]; }
 
 private:
-    // Collide, with the containment tests of an aligned box on points taken to box space axis
-    // by axis. The full transform also adds the products with the inverse's zero terms. They
-    // change a coordinate only in the sign of a zero, which the tests ignore, or, when another
-    // coordinate is infinite or not a number, into no number; that other coordinate then fails
-    // the test either way. The response and the avoidance get the full transform.
-    template <bool kAligned>
-    [[gnu::always_inline]] void CollideAs(Particle& p) const
+    // A point in box space for the containment tests. An aligned box takes it axis by axis:
+    // the full transform also adds the products with the inverse's zero terms. They change a
+    // coordinate only in the sign of a zero, which the tests ignore, or, when another
+    // coordinate is infinite or not a number, into no number; that other coordinate then
+    // fails the test either way. The response and the avoidance get the full transform.
+    Vector3D TestPoint(const Vector3D& q) const
     {
         const Matrix4D& inverse = InverseMatrix();
-        const auto test = [&](const Vector3D& q) {
-            if (!kAligned) return TransformPoint(q, inverse);
-            const auto& m = inverse.m;
-            return Vector3D(q.x * m[0][0] + m[3][0], q.y * m[1][1] + m[3][1], q.z * m[2][2] + m[3][2]);
-        };
-        const Vector3D at = p.position;
-        const Vector3D cur = test(at);
-        // The start of the move is only needed for a move that ended inside.
-        if (box_.Contains(cur)) Bounce(p, kAligned ? TransformPoint(at, inverse) : cur);
-        if (AvoidTime() > kCollisionEpsilon && Dot(p.velocity, p.velocity) > kCollisionEpsilonSquaredBound) {
-            const Vector3D to = p.position + p.velocity * AvoidTime();
-            const Vector3D ahead = test(to);
-            if (box_.Contains(ahead))
-                Avoid(p, kAligned ? TransformPoint(to, inverse) : ahead, kAligned ? TransformPoint(at, inverse) : cur);
-        }
+        if (!IsAligned()) return TransformPoint(q, inverse);
+        const auto& m = inverse.m;
+        return {q.x * m[0][0] + m[3][0], q.y * m[1][1] + m[3][1], q.z * m[2][2] + m[3][2]};
     }
+    Vector3D Ahead(const Particle& p) const { return p.position + p.velocity * AvoidTime(); }
 
     // The response to a move that ended inside at `cur` (box space), when the box test finds
     // the face it entered by.

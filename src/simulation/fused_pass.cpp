@@ -179,24 +179,79 @@ void RunStages(const Stage* stages, int stop, Particle& p, Range& range, bool mo
     }
 }
 
-// The stages of a Straight plan on one particle: what RunStages does with them. One test of
-// the list after the death wish serves the stages after it.
-[[gnu::always_inline]] inline void RunStraight(const Straight& st, Particle& p, Range& range)
+// The stages of a Straight plan on one particle up to its forces: what RunStages does with
+// them. Returns whether the particle is in a living list after them.
+[[gnu::always_inline]] inline bool RunStraightFront(const Straight& st, Particle& p, Range& range)
 {
-    const auto random = [&](int draw) -> RandomStream& { return StreamFor(range, draw, p); };
     if (st.integrate && IsLiving(p)) CIntegrator::Step(p, st.dt);
     RunStraightLists(st, p, range);
-    if (!IsLiving(p)) return;
+    if (!IsLiving(p)) return false;
     // The forces add up in registers and are stored once.
-    const auto wind = [&] { return st.windSteady ? st.windForce : st.wind->ForceAt(p.position, random(st.windDraw)); };
+    const auto wind = [&] {
+        return st.windSteady ? st.windForce : st.wind->ForceAt(p.position, StreamFor(range, st.windDraw, p));
+    };
     Vector3D acceleration = p.acceleration;
     if (st.wind && st.windFirst) acceleration += wind();
     if (st.gravity) acceleration += st.gravity->Force();
     if (st.wind && !st.windFirst) acceleration += wind();
     p.acceleration = acceleration;
-    if (st.box) st.box->Collide(p);
-    if (st.colour) st.colour->Shade(p, range.shade);
-    if (st.fade && p.collisionTime != kTimeNotSet) st.fade->Fade(p);
+    return true;
+}
+
+// Records a straight walk takes through each stage in turn: one bit each in a mask.
+constexpr uint32_t kBlockRecords = 64;
+
+// Particle i's bit of a mask.
+constexpr uint64_t BitIf(bool on, uint32_t i) { return uint64_t{on} << i; }
+
+// The particles of a mask in index order.
+template <typename Each>
+[[gnu::always_inline]] inline void ForEachBit(uint64_t mask, Each each)
+{
+    for (; mask != 0; mask &= mask - 1) each(static_cast<unsigned>(__builtin_ctzll(mask)));
+}
+
+// A Straight plan over the records [first, first + n), n at most kBlockRecords, one stage at a
+// time over them all. Each particle still meets the stages in their order, and only the
+// stages up to the forces draw numbers or change lists, in index order as before, so the bits
+// are those of one particle after another. The steps that only some particles need (a bounce,
+// an avoidance, a fade) run over a mask of them: a branch per particle on whether a particle
+// near the box is inside would be guessed wrong too often.
+void RunStraightBlock(const Straight& st, Particle* const block, uint32_t first, uint32_t n, Range& range)
+{
+    uint64_t living = 0, inside = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        Particle& p = block[i];
+        const ParticleState from = p.list;
+        const bool alive = RunStraightFront(st, p, range);
+        range.changes.Note(first + i, from, p.list);
+        if (p.link != kNoLink && alive) range.links = true;
+        living |= BitIf(alive, i);
+        if (st.box) inside |= BitIf(alive & st.box->EndsInside(p), i);
+    }
+    if (st.box) {
+        Vector3D before[kBlockRecords];  // where a bounced particle was before its bounce
+        ForEachBit(inside, [&](unsigned i) {
+            before[i] = block[i].position;
+            st.box->BounceInside(block[i]);
+        });
+        if (st.box->Avoids()) {
+            uint64_t heading = 0;
+            for (uint32_t i = 0; i < n; ++i) heading |= BitIf(st.box->HeadsInside(block[i]), i);
+            ForEachBit(heading & living, [&](unsigned i) {
+                st.box->AvoidAhead(block[i], (inside >> i & 1) != 0 ? before[i] : block[i].position);
+            });
+        }
+    }
+    if (st.colour || st.fade) {
+        uint64_t fading = 0;
+        ForEachBit(living, [&](unsigned i) {
+            Particle& p = block[i];
+            if (st.colour) st.colour->Shade(p, range.shade);
+            if (st.fade) fading |= BitIf((p.collisionTime != kTimeNotSet) & st.fade->Fades(p), i);
+        });
+        ForEachBit(fading, [&](unsigned i) { st.fade->FadeNow(block[i]); });
+    }
 }
 
 // The walk over one range: every stage on every record, noting list changes and links.
@@ -206,22 +261,19 @@ void Walk(const SetPlan& plan, unsigned r, Range& range)
     range.links = false;
     range.shade = AgeColourMemo();
     Particle* const records = plan.set->Records();
-    const Stage* const stages = plan.stages;
-    const int stageCount = plan.stageCount;
-    const uint32_t end = plan.RangeBegin(r + 1);
-    const auto walk = [&](auto&& stepsOn) {
-        for (uint32_t i = plan.RangeBegin(r); i < end; ++i) {
-            Particle& p = records[i];
-            const ParticleState from = p.list;
-            stepsOn(p);
-            range.changes.Note(i, from, p.list);
-            if (p.link != kNoLink && IsLiving(p)) range.links = true;
-        }
-    };
-    if (plan.straight.usable)
-        walk([&](Particle& p) { RunStraight(plan.straight, p, range); });
-    else
-        walk([&](Particle& p) { RunStages<false>(stages, stageCount, p, range); });
+    const uint32_t begin = plan.RangeBegin(r), end = plan.RangeBegin(r + 1);
+    if (plan.straight.usable) {
+        for (uint32_t first = begin; first < end; first += kBlockRecords)
+            RunStraightBlock(plan.straight, records + first, first, std::min(kBlockRecords, end - first), range);
+        return;
+    }
+    for (uint32_t i = begin; i < end; ++i) {
+        Particle& p = records[i];
+        const ParticleState from = p.list;
+        RunStages<false>(plan.stages, plan.stageCount, p, range);
+        range.changes.Note(i, from, p.list);
+        if (p.link != kNoLink && IsLiving(p)) range.links = true;
+    }
 }
 
 // The draws one stage makes over one range, from a walk up to it on copies of the records.

@@ -85,14 +85,13 @@ public:
     PassKind Kind() const override { return PassKind::kCollisionShading; }
     void Fade(Particle& p) const
     {
-        if (duration_ <= 1e-10) return;
-        // Past the duration the share is at least 1: beyond 1 nothing happens, and at exactly
-        // 1 the blend gives the particle's own colour back. Either way the colour stays, so
-        // the division waits until it is needed.
-        const double since = Time() - p.collisionTime;
-        if (since > duration_) return;
-        Blend(p, since / duration_);
+        if (Fades(p)) FadeNow(p);
     }
+    // The steps of Fade. Whether it may change the colour: past the duration the share is at
+    // least 1, and beyond 1 nothing happens while at exactly 1 the blend gives the particle's
+    // own colour back, so the division waits until it is needed.
+    bool Fades(const Particle& p) const { return !(duration_ <= 1e-10) & !(Time() - p.collisionTime > duration_); }
+    void FadeNow(Particle& p) const { Blend(p, (Time() - p.collisionTime) / duration_); }
 
     // Seconds.
     double Duration() const { return duration_; }
