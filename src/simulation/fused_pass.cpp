@@ -219,7 +219,8 @@ template <typename Each>
 // near the box is inside would be guessed wrong too often.
 void RunStraightBlock(const Straight& st, Particle* const block, uint32_t first, uint32_t n, Range& range)
 {
-    uint64_t living = 0, inside = 0;
+    const bool avoids = st.box && st.box->Avoids();
+    uint64_t living = 0, inside = 0, heading = 0;
     for (uint32_t i = 0; i < n; ++i) {
         Particle& p = block[i];
         const ParticleState from = p.list;
@@ -228,20 +229,17 @@ void RunStraightBlock(const Straight& st, Particle* const block, uint32_t first,
         if (p.link != kNoLink && alive) range.links = true;
         living |= BitIf(alive, i);
         if (st.box) inside |= BitIf(alive & st.box->EndsInside(p), i);
+        // Where a particle heads that does not bounce; a bounced one is looked at again.
+        if (avoids) heading |= BitIf(alive & st.box->HeadsInside(p), i);
     }
     if (st.box) {
-        Vector3D before[kBlockRecords];  // where a bounced particle was before its bounce
         ForEachBit(inside, [&](unsigned i) {
-            before[i] = block[i].position;
-            st.box->BounceInside(block[i]);
+            Particle& p = block[i];
+            const Vector3D before = p.position;
+            st.box->BounceInside(p);
+            if (avoids && st.box->HeadsInside(p)) st.box->AvoidAhead(p, before);
         });
-        if (st.box->Avoids()) {
-            uint64_t heading = 0;
-            for (uint32_t i = 0; i < n; ++i) heading |= BitIf(st.box->HeadsInside(block[i]), i);
-            ForEachBit(heading & living, [&](unsigned i) {
-                st.box->AvoidAhead(block[i], (inside >> i & 1) != 0 ? before[i] : block[i].position);
-            });
-        }
+        ForEachBit(heading & ~inside, [&](unsigned i) { st.box->AvoidAhead(block[i], block[i].position); });
     }
     if (st.colour || st.fade) {
         uint64_t fading = 0;
