@@ -40,18 +40,24 @@ public:
 
     // The pass's step for one particle by the list it is in: an alive particle that meets
     // the criterion faces the take decision, a dying one whose pre-death time is over dies.
-    // The list rebuild and the link check follow separately.
-    void Step(Particle& p, RandomStream& random) const
+    // The list rebuild and the link check follow separately. False when the particle's times
+    // are as they were.
+    bool Step(Particle& p, RandomStream& random) const
     {
         if (p.list == ParticleState::Alive) {
-            if (MeetsCriterion(p)) Take(p, random);
+            if (MeetsCriterion(p)) return Take(p, random);
         } else if (p.list == ParticleState::Dying) {
-            if (Time() - p.deathTime - preDeathDuration_ > 0.0) Kill(p);
+            if (Time() - p.deathTime - preDeathDuration_ > 0.0) {
+                Kill(p);
+                return true;
+            }
         }
+        return false;
     }
     // The take decision, drawing from `random` when the probability lies strictly between 0
     // and 1.
-    void Take(Particle& p, RandomStream& random) const
+    // True when the particle was taken.
+    bool Take(Particle& p, RandomStream& random) const
     {
         bool taken;
         if (probability_ >= 1.0)
@@ -60,11 +66,12 @@ public:
             taken = false;
         else
             taken = random.Next() <= probability_;
-        if (!taken) return;
+        if (!taken) return false;
         if (preDeathDuration_ != 0.0)
             p.deathTime = ParticleTime(Time());
         else
             Kill(p);
+        return true;
     }
     // Whether a take decision may draw a random number.
     bool Draws() const { return !(probability_ >= 1.0) && !(probability_ <= 0.0); }

@@ -173,10 +173,8 @@ void RunStages(const Stage* stages, int stop, Particle& p, Range& range, bool mo
 [[gnu::always_inline]] inline void RunStraightLists(const Straight& st, Particle& p, Range& range)
 {
     if (st.rebuild) p.list = p.State();
-    if (st.death) {
-        st.death->Step(p, StreamFor(range, st.deathDraw, p));
-        p.list = p.State();
-    }
+    // After a rebuild the list follows the times already; it changes only if they do.
+    if (st.death && (st.death->Step(p, StreamFor(range, st.deathDraw, p)) || !st.rebuild)) p.list = p.State();
 }
 
 // The stages of a Straight plan on one particle up to its forces: what RunStages does with
@@ -261,8 +259,11 @@ void Walk(const SetPlan& plan, unsigned r, Range& range)
     Particle* const records = plan.set->Records();
     const uint32_t begin = plan.RangeBegin(r), end = plan.RangeBegin(r + 1);
     if (plan.straight.usable) {
+        // A copy of its own: no store to a record can change it, so its tests need not be
+        // read again for every particle.
+        const Straight st = plan.straight;
         for (uint32_t first = begin; first < end; first += kBlockRecords)
-            RunStraightBlock(plan.straight, records + first, first, std::min(kBlockRecords, end - first), range);
+            RunStraightBlock(st, records + first, first, std::min(kBlockRecords, end - first), range);
         return;
     }
     for (uint32_t i = begin; i < end; ++i) {
