@@ -239,13 +239,18 @@ void RunStraightBlock(const Straight& st, Particle* const block, uint32_t first,
         });
         ForEachBit(heading & ~inside, [&](unsigned i) { st.box->AvoidAhead(block[i], block[i].position); });
     }
-    if (st.colour || st.fade) {
+    const bool fades = st.fade && st.fade->Fading();
+    if (st.colour || fades) {
         uint64_t fading = 0;
-        ForEachBit(living, [&](unsigned i) {
+        const auto shade = [&](unsigned i) {
             Particle& p = block[i];
             if (st.colour) st.colour->Shade(p, range.shade);
-            if (st.fade) fading |= BitIf((p.collisionTime != kTimeNotSet) & st.fade->Fades(p), i);
-        });
+            if (fades) fading |= BitIf((p.collisionTime != kTimeNotSet) & st.fade->WithinDuration(p), i);
+        };
+        if (living == ~uint64_t{0} >> (kBlockRecords - n))
+            for (uint32_t i = 0; i < n; ++i) shade(i);
+        else
+            ForEachBit(living, shade);
         ForEachBit(fading, [&](unsigned i) { st.fade->FadeNow(block[i]); });
     }
 }

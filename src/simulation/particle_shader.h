@@ -90,7 +90,11 @@ public:
     // The steps of Fade. Whether it may change the colour: past the duration the share is at
     // least 1, and beyond 1 nothing happens while at exactly 1 the blend gives the particle's
     // own colour back, so the division waits until it is needed.
-    bool Fades(const Particle& p) const { return !(duration_ <= 1e-10) & !(Time() - p.collisionTime > duration_); }
+    bool Fades(const Particle& p) const { return Fading() & WithinDuration(p); }
+    // Fades in two parts: whether the fade acts at all, and whether the particle's collision
+    // is recent enough.
+    bool Fading() const { return !(duration_ <= 1e-10); }
+    bool WithinDuration(const Particle& p) const { return !(Time() - p.collisionTime > duration_); }
     void FadeNow(Particle& p) const { Blend(p, (Time() - p.collisionTime) / duration_); }
 
     // Seconds.
