@@ -10,6 +10,7 @@
 
 #include "particles/particle.h"
 #include "simulation/color_path.h"
+#include "simulation/colour_channels.h"
 #include "simulation/simulation_actor.h"
 
 namespace nimbrel {
@@ -103,9 +104,39 @@ public:
     void SetDuration(double duration) { duration_ = duration; }
 
 private:
+    // Inline: the fused pass blends many particles in a row.
     void Blend(Particle& p, double share) const;
 
     double duration_ = 0.5;
 };
+
+inline void CCollisionShading::Blend(Particle& p, double share) const
+{
+    if (share > 1.0) return;
+    // A collision time a little after the shading's own time (it is kept as a float) would
+    // give a share below 0 and channels beyond 255; it shows the collision colour instead.
+    // Only the share is rounded to a float; the blend itself is computed in double, so equal
+    // colours blend back to themselves.
+    const double a = share > 0.0 ? static_cast<double>(static_cast<float>(share)) : 0.0;
+    const double b = 1.0 - a;
+#if defined(__SSE2__)
+    // The loop below two channels at a time: the same operations on the same numbers.
+    const __m128d aa = _mm_set1_pd(a), bb = _mm_set1_pd(b), top = _mm_set1_pd(255.0);
+    const ChannelPairs own = ChannelsOf(p.colour), hit = ChannelsOf(p.collisionColour);
+    const __m128d lo = _mm_add_pd(_mm_mul_pd(aa, own.lo), _mm_mul_pd(bb, hit.lo));
+    const __m128d hi = _mm_add_pd(_mm_mul_pd(aa, own.hi), _mm_mul_pd(bb, hit.hi));
+    p.colour = PackTruncated(_mm_min_pd(lo, top), _mm_min_pd(hi, top));
+#else
+    uint32_t out = 0;
+    for (int ch = 0; ch < 4; ++ch) {
+        const double own = static_cast<double>(ColourChannel(p.colour, ch));
+        const double hit = static_cast<double>(ColourChannel(p.collisionColour, ch));
+        double v = a * own + b * hit;
+        if (v > 255.0) v = 255.0;
+        out |= static_cast<uint32_t>(v) << (8 * ch);
+    }
+    p.colour = out;
+#endif
+}
 
 }  // namespace nimbrel
