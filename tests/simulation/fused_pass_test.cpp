@@ -62,8 +62,8 @@ struct Scene {
 
     // With `oneDrawingStage` only one wind draws: no chances, no deaths by speed, no second
     // turbulent wind, nothing dying. With `straight` as well, set a has one death wish and one
-    // wind.
-    Scene(bool oneDrawingStage, bool straight) : single(oneDrawingStage)
+    // wind. With `unturned` the box is not turned and set a is coloured by age.
+    Scene(bool oneDrawingStage, bool straight, bool unturned) : single(oneDrawingStage)
     {
         world.SetSubsteps(2);
         a.SetCapacity(100000);
@@ -101,7 +101,7 @@ struct Scene {
         breeze.SetTurbulence(0.7);
 
         box.SetLocalPosition({0.0, -0.3, 0.0});
-        box.SetLocalRotation(QuaternionFromHPB({0.2, 0.1, 0.05}));
+        if (!unturned) box.SetLocalRotation(QuaternionFromHPB({0.2, 0.1, 0.05}));
         box.SetLocalSize({4.0, 0.4, 4.0});
         box.SetRoughness(0.4);
         box.SetStickiness(0.2);
@@ -126,6 +126,8 @@ struct Scene {
         }
 
         std::vector<CParticleSet*> slowSets{&b, &a}, breezeSets{&b, &a};
+        CColorByVariable& colourOfA = unturned ? byAge : bySpeed;
+        CColorByVariable& colourOfB = unturned ? bySpeed : byAge;
         if (straight) {
             slowSets.pop_back();
             breezeSets.pop_back();
@@ -133,7 +135,7 @@ struct Scene {
         std::vector<std::pair<CSimulationActor*, std::vector<CParticleSet*>>> connections = {
             {&fountain, {&a, &b}}, {&sprinkler, {&b}},      {&old, {&a}},        {&slow, slowSets},
             {&gravity, {&a, &b}},  {&gust, {&a}},           {&breeze, breezeSets}, {&jitter, {&b}},
-            {&box, {&a, &b}},      {&bySpeed, {&a}},        {&byAge, {&b}},      {&fade, {&a, &b}},
+            {&box, {&a, &b}},      {&colourOfA, {&a}},      {&colourOfB, {&b}},  {&fade, {&a, &b}},
         };
         // Gravity and wind share a priority: here set b meets its wind before its gravity.
         if (single) std::swap(connections[4], connections[6]);
@@ -229,9 +231,9 @@ struct Outcome {
     long alive, dying, collided, linked;  // in set a at the end
 };
 
-Outcome RunFrames(bool oneDrawingStage, bool straight, int frames, unsigned threads)
+Outcome RunFrames(bool oneDrawingStage, bool straight, bool unturned, int frames, unsigned threads)
 {
-    auto scene = std::make_unique<Scene>(oneDrawingStage, straight);
+    auto scene = std::make_unique<Scene>(oneDrawingStage, straight, unturned);
     SetUnitRandomSeed(kSeed);
     if (threads == 0) {
         for (int f = 0; f < frames; ++f) AdvanceOneByOne(scene->world, kFrame);
@@ -258,15 +260,16 @@ TEST(FusedPass, EveryThreadCountGivesTheBitsOfTheActorsRunOneByOne)
     if (MachineThreadCount() > 4) counts.push_back(MachineThreadCount());
     const struct {
         const char* name;
-        bool single, straight;
+        bool single, straight, unturned;
     } stacks[] = {
-        {"many drawing stages", false, false},
-        {"one drawing stage", true, false},
-        {"one drawing stage, straight walk", true, true},
+        {"many drawing stages", false, false, false},
+        {"one drawing stage", true, false, false},
+        {"one drawing stage, straight walk", true, true, false},
+        {"straight walk, unturned box, colour by age", true, true, true},
     };
-    for (const auto& [name, single, straight] : stacks) {
+    for (const auto& [name, single, straight, unturned] : stacks) {
         SCOPED_TRACE(name);
-        const Outcome reference = RunFrames(single, straight, kFrames, 0);
+        const Outcome reference = RunFrames(single, straight, unturned, kFrames, 0);
         // The run does what it is meant to test: many living particles in many ranges.
         EXPECT_GT(reference.alive, 20000);
         EXPECT_GT(reference.dying, single ? -1 : 1000);
@@ -274,7 +277,7 @@ TEST(FusedPass, EveryThreadCountGivesTheBitsOfTheActorsRunOneByOne)
         EXPECT_GT(reference.linked, 100);
         for (unsigned threads : counts) {
             SCOPED_TRACE(std::to_string(threads) + " threads");
-            const Outcome fused = RunFrames(single, straight, kFrames, threads);
+            const Outcome fused = RunFrames(single, straight, unturned, kFrames, threads);
             EXPECT_TRUE(fused.a == reference.a) << FirstDifference(fused.a, reference.a);
             EXPECT_TRUE(fused.b == reference.b) << FirstDifference(fused.b, reference.b);
             EXPECT_EQ(fused.seed, reference.seed);
