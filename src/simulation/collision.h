@@ -130,8 +130,8 @@ public:
     bool IsFlat() const { return flat_; }
     // World to shape space; the identity while flat.
     const Matrix4D& InverseMatrix() const { return inverse_; }
-    // The inverse has no terms across axes (a shape not turned, or turned by half turns): each
-    // shape-space coordinate comes from the world coordinate of its own axis.
+    // The inverse has no terms across axes (a shape that is not turned): each shape-space
+    // coordinate comes from the world coordinate of its own axis.
     bool IsAligned() const { return aligned_; }
 
     // The response to a hit in world space: the particle goes to the hit point, its velocity
