@@ -193,6 +193,7 @@ CCollisionBox::CCollisionBox()
 void CCollisionBox::Update(double time)
 {
     CCollisionShape::Update(time);
+    space_ = {InverseMatrix(), IsAligned()};
     // The box's rotation only, no scale: turned once here instead of at every hit.
     for (int f = 0; f < kBoxFaceCount; ++f) faceNormals_[f] = RotateByQuaternion(kFaces[f].normal, WorldRotation());
 }

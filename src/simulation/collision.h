@@ -86,6 +86,24 @@ public:
     }
 };
 
+// The world-to-box transform of the containment tests, as a value: a walk over many
+// particles keeps a copy of its own, which no store to a record can change. An aligned box
+// takes a point axis by axis: the full transform also adds the products with the inverse's
+// zero terms. They change a coordinate only in the sign of a zero, which the tests ignore, or,
+// when another coordinate is infinite or not a number, into no number; that other coordinate
+// then fails the test either way. The response and the avoidance get the full transform.
+struct BoxTestSpace {
+    Matrix4D inverse;
+    bool aligned = true;
+
+    Vector3D Point(const Vector3D& q) const
+    {
+        if (!aligned) return TransformPoint(q, inverse);
+        const auto& m = inverse.m;
+        return {q.x * m[0][0] + m[3][0], q.y * m[1][1] + m[3][1], q.z * m[2][2] + m[3][2]};
+    }
+};
+
 class CCollisionShape : public CPositionedActor {
 public:
     int8_t Priority() const override;
@@ -183,17 +201,19 @@ public:
     }
 
     // The steps of Collide, for a walk that takes many particles through each step in turn.
-    // Whether the particle's move ended inside the box.
-    bool EndsInside(const Particle& p) const { return box_.Contains(TestPoint(p.position)); }
+    // Whether the particle's move ended inside the box; `space` is TestSpace() or a copy.
+    bool EndsInside(const Particle& p, const BoxTestSpace& space) const { return box_.Contains(space.Point(p.position)); }
+    bool EndsInside(const Particle& p) const { return EndsInside(p, space_); }
     // The response to a move that ended inside.
     void BounceInside(Particle& p) const { Bounce(p, TransformPoint(p.position, InverseMatrix())); }
     // Whether the box steers particles away.
     bool Avoids() const { return AvoidTime() > kCollisionEpsilon; }
     // Whether the particle, moving on as it does, is inside within the look-ahead time.
-    bool HeadsInside(const Particle& p) const
+    bool HeadsInside(const Particle& p, const BoxTestSpace& space) const
     {
-        return (Dot(p.velocity, p.velocity) > kCollisionEpsilonSquaredBound) & box_.Contains(TestPoint(Ahead(p)));
+        return (Dot(p.velocity, p.velocity) > kCollisionEpsilonSquaredBound) & box_.Contains(space.Point(Ahead(p)));
     }
+    bool HeadsInside(const Particle& p) const { return HeadsInside(p, space_); }
     // The avoiding push on a particle that heads inside, from where it was before its bounce.
     void AvoidAhead(Particle& p, const Vector3D& before) const
     {
@@ -202,22 +222,11 @@ public:
     }
 
     const CBoxTest& Box() const { return box_; }
+    const BoxTestSpace& TestSpace() const { return space_; }
     // The outward normal of a face (the box test's order) in world axes.
     const Vector3D& FaceNormal(int face) const { return faceNormals_[face]; }
 
 private:
-    // A point in box space for the containment tests. An aligned box takes it axis by axis:
-    // the full transform also adds the products with the inverse's zero terms. They change a
-    // coordinate only in the sign of a zero, which the tests ignore, or, when another
-    // coordinate is infinite or not a number, into no number; that other coordinate then
-    // fails the test either way. The response and the avoidance get the full transform.
-    Vector3D TestPoint(const Vector3D& q) const
-    {
-        const Matrix4D& inverse = InverseMatrix();
-        if (!IsAligned()) return TransformPoint(q, inverse);
-        const auto& m = inverse.m;
-        return {q.x * m[0][0] + m[3][0], q.y * m[1][1] + m[3][1], q.z * m[2][2] + m[3][2]};
-    }
     Vector3D Ahead(const Particle& p) const { return p.position + p.velocity * AvoidTime(); }
 
     // The response to a move that ended inside at `cur` (box space), when the box test finds
@@ -228,6 +237,7 @@ private:
     void Avoid(Particle& p, const Vector3D& ahead, const Vector3D& cur) const;
 
     CBoxTest box_;
+    BoxTestSpace space_;
     Vector3D faceNormals_[kBoxFaceCount];
 };
 

@@ -218,6 +218,7 @@ template <typename Each>
 void RunStraightBlock(const Straight& st, Particle* const block, uint32_t first, uint32_t n, Range& range)
 {
     const bool avoids = st.box && st.box->Avoids();
+    const BoxTestSpace space = st.box ? st.box->TestSpace() : BoxTestSpace();
     uint64_t living = 0, inside = 0, heading = 0;
     for (uint32_t i = 0; i < n; ++i) {
         Particle& p = block[i];
@@ -226,16 +227,16 @@ void RunStraightBlock(const Straight& st, Particle* const block, uint32_t first,
         range.changes.Note(first + i, from, p.list);
         if (p.link != kNoLink && alive) range.links = true;
         living |= BitIf(alive, i);
-        if (st.box) inside |= BitIf(alive & st.box->EndsInside(p), i);
+        if (st.box) inside |= BitIf(alive & st.box->EndsInside(p, space), i);
         // Where a particle heads that does not bounce; a bounced one is looked at again.
-        if (avoids) heading |= BitIf(alive & st.box->HeadsInside(p), i);
+        if (avoids) heading |= BitIf(alive & st.box->HeadsInside(p, space), i);
     }
     if (st.box) {
         ForEachBit(inside, [&](unsigned i) {
             Particle& p = block[i];
             const Vector3D before = p.position;
             st.box->BounceInside(p);
-            if (avoids && st.box->HeadsInside(p)) st.box->AvoidAhead(p, before);
+            if (avoids && st.box->HeadsInside(p, space)) st.box->AvoidAhead(p, before);
         });
         ForEachBit(heading & ~inside, [&](unsigned i) { st.box->AvoidAhead(block[i], block[i].position); });
     }
