@@ -113,10 +113,11 @@ void CCollisionShape::Update(double time)
     // world matrix, so a box turned by a right angle keeps colliding; a matrix that cannot
     // be decided (not a number) counts as flat as well.
     const Matrix4D& m = WorldMatrix();
-    flat_ = !(std::fabs(Determinant3(m)) >= kEps) || !Inverse(m, inverse_);
-    if (flat_) inverse_ = Matrix4D::Identity();
-    const auto& a = inverse_.m;
-    aligned_ = a[0][1] == 0.0 && a[0][2] == 0.0 && a[1][0] == 0.0 && a[1][2] == 0.0 && a[2][0] == 0.0 && a[2][1] == 0.0;
+    Matrix4D& inverse = space_.inverse;
+    flat_ = !(std::fabs(Determinant3(m)) >= kEps) || !Inverse(m, inverse);
+    if (flat_) inverse = Matrix4D::Identity();
+    const auto& a = inverse.m;
+    space_.aligned = a[0][1] == 0.0 && a[0][2] == 0.0 && a[1][0] == 0.0 && a[1][2] == 0.0 && a[2][0] == 0.0 && a[2][1] == 0.0;
     // The surface's velocity at a point is v + w x r: with w zero (of either sign) and v +0,
     // it is +0 wherever r is finite.
     still_ = WorldAngularVelocity() == Vector3D() && IsPositiveZero(WorldVelocity());
@@ -193,7 +194,6 @@ CCollisionBox::CCollisionBox()
 void CCollisionBox::Update(double time)
 {
     CCollisionShape::Update(time);
-    space_ = {InverseMatrix(), IsAligned()};
     // The box's rotation only, no scale: turned once here instead of at every hit.
     for (int f = 0; f < kBoxFaceCount; ++f) faceNormals_[f] = RotateByQuaternion(kFaces[f].normal, WorldRotation());
 }

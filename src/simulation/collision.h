@@ -86,13 +86,13 @@ public:
     }
 };
 
-// The world-to-box transform of the containment tests, as a value: a walk over many
-// particles keeps a copy of its own, which no store to a record can change. An aligned box
+// The world-to-shape transform of the containment tests, as a value: a walk over many
+// particles keeps a copy of its own, which no store to a record can change. An aligned shape
 // takes a point axis by axis: the full transform also adds the products with the inverse's
 // zero terms. They change a coordinate only in the sign of a zero, which the tests ignore, or,
 // when another coordinate is infinite or not a number, into no number; that other coordinate
 // then fails the test either way. The response and the avoidance get the full transform.
-struct BoxTestSpace {
+struct ShapeTestSpace {
     Matrix4D inverse;
     bool aligned = true;
 
@@ -147,10 +147,12 @@ public:
     // nothing.
     bool IsFlat() const { return flat_; }
     // World to shape space; the identity while flat.
-    const Matrix4D& InverseMatrix() const { return inverse_; }
+    const Matrix4D& InverseMatrix() const { return space_.inverse; }
     // The inverse has no terms across axes (a shape that is not turned): each shape-space
     // coordinate comes from the world coordinate of its own axis.
-    bool IsAligned() const { return aligned_; }
+    bool IsAligned() const { return space_.aligned; }
+    // The inverse and whether it is aligned, for the containment tests.
+    const ShapeTestSpace& TestSpace() const { return space_; }
 
     // The response to a hit in world space: the particle goes to the hit point, its velocity
     // relative to the surface point changes by elasticity, roughness and stickiness, and it
@@ -174,8 +176,7 @@ private:
     double dt_ = 0.0;
     bool flat_ = false;
     bool still_ = false;  // neither moves nor turns: the surface velocity is +0
-    bool aligned_ = true;
-    Matrix4D inverse_;
+    ShapeTestSpace space_;
 };
 
 class CCollisionBox : public CCollisionShape {
@@ -202,18 +203,18 @@ public:
 
     // The steps of Collide, for a walk that takes many particles through each step in turn.
     // Whether the particle's move ended inside the box; `space` is TestSpace() or a copy.
-    bool EndsInside(const Particle& p, const BoxTestSpace& space) const { return box_.Contains(space.Point(p.position)); }
-    bool EndsInside(const Particle& p) const { return EndsInside(p, space_); }
+    bool EndsInside(const Particle& p, const ShapeTestSpace& space) const { return box_.Contains(space.Point(p.position)); }
+    bool EndsInside(const Particle& p) const { return EndsInside(p, TestSpace()); }
     // The response to a move that ended inside.
     void BounceInside(Particle& p) const { Bounce(p, TransformPoint(p.position, InverseMatrix())); }
     // Whether the box steers particles away.
     bool Avoids() const { return AvoidTime() > kCollisionEpsilon; }
     // Whether the particle, moving on as it does, is inside within the look-ahead time.
-    bool HeadsInside(const Particle& p, const BoxTestSpace& space) const
+    bool HeadsInside(const Particle& p, const ShapeTestSpace& space) const
     {
         return (Dot(p.velocity, p.velocity) > kCollisionEpsilonSquaredBound) & box_.Contains(space.Point(Ahead(p)));
     }
-    bool HeadsInside(const Particle& p) const { return HeadsInside(p, space_); }
+    bool HeadsInside(const Particle& p) const { return HeadsInside(p, TestSpace()); }
     // The avoiding push on a particle that heads inside, from where it was before its bounce.
     void AvoidAhead(Particle& p, const Vector3D& before) const
     {
@@ -222,7 +223,6 @@ public:
     }
 
     const CBoxTest& Box() const { return box_; }
-    const BoxTestSpace& TestSpace() const { return space_; }
     // The outward normal of a face (the box test's order) in world axes.
     const Vector3D& FaceNormal(int face) const { return faceNormals_[face]; }
 
@@ -237,7 +237,6 @@ private:
     void Avoid(Particle& p, const Vector3D& ahead, const Vector3D& cur) const;
 
     CBoxTest box_;
-    BoxTestSpace space_;
     Vector3D faceNormals_[kBoxFaceCount];
 };
 

@@ -218,7 +218,7 @@ template <typename Each>
 void RunStraightBlock(const Straight& st, Particle* const block, uint32_t first, uint32_t n, Range& range)
 {
     const bool avoids = st.box && st.box->Avoids();
-    const BoxTestSpace space = st.box ? st.box->TestSpace() : BoxTestSpace();
+    const ShapeTestSpace space = st.box ? st.box->TestSpace() : ShapeTestSpace();
     uint64_t living = 0, inside = 0, heading = 0;
     for (uint32_t i = 0; i < n; ++i) {
         Particle& p = block[i];
