@@ -21,7 +21,7 @@
 #include <string>
 
 #include "files/atomic_file.h"
-#include "host/main_dialog.h"
+#include "shell/main_dialog.h"
 #include "platform/settings/settings_store.h"
 #include "platform/ui/scripted_prompts.h"
 #include "platform/ui/ui_types.h"

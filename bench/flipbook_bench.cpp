@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "host/main_dialog.h"
+#include "shell/main_dialog.h"
 #include "files/png_file.h"
 #include "platform/gfx/png_io.h"
 #include "platform/settings/settings_store.h"

@@ -10,8 +10,8 @@
 #include "editor/camera_item.h"
 #include "editor/camera_page.h"
 #include "editor/particle_group_item.h"
-#include "host/editor_history.h"
-#include "host/main_dialog.h"
+#include "shell/editor_history.h"
+#include "shell/main_dialog.h"
 #include "platform/settings/settings_store.h"
 #include "project/directories.h"
 

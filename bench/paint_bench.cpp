@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "host/main_dialog.h"
-#include "host/main_window.h"
+#include "shell/main_dialog.h"
+#include "shell/main_window.h"
 #include "preview/particle_drawer.h"
 #include "particles/particle_set.h"
 #include "platform/gfx/font.h"

@@ -17,7 +17,7 @@ allowed() {
         platform) echo "$platform" ;;
         project|preview|controls|files) echo "$middle" ;;
         editor) echo "$middle editor resources" ;;
-        host) echo "$middle editor host resources" ;;
+        shell) echo "$middle editor shell resources" ;;
         *) echo "" ;;
     esac
 }

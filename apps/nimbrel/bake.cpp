@@ -13,8 +13,8 @@
 #include "commands.h"
 #include "files/atomic_file.h"
 #include "files/iff_writer.h"
-#include "host/main_dialog.h"
-#include "host/recording.h"
+#include "shell/main_dialog.h"
+#include "shell/recording.h"
 #include "project/directories.h"
 
 namespace nimbrel {

@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "commands.h"
-#include "host/editor_history.h"
-#include "host/editor_memory.h"
-#include "host/main_dialog.h"
-#include "host/main_window.h"
-#include "host/module.h"
+#include "shell/editor_history.h"
+#include "shell/editor_memory.h"
+#include "shell/main_dialog.h"
+#include "shell/main_window.h"
+#include "shell/module.h"
 #include "platform/gfx/font.h"
 #include "files/png_file.h"
 #include "platform/gfx/png_io.h"

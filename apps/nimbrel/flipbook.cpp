@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "commands.h"
-#include "host/main_dialog.h"
+#include "shell/main_dialog.h"
 #include "platform/gfx/image.h"
 #include "files/png_file.h"
 

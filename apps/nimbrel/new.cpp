@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "commands.h"
-#include "host/main_dialog.h"
+#include "shell/main_dialog.h"
 
 namespace nimbrel {
 namespace tool {

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "commands.h"
-#include "host/main_dialog.h"
+#include "shell/main_dialog.h"
 #include "files/png_file.h"
 
 namespace nimbrel {

@@ -7,8 +7,8 @@
 #include <iostream>
 
 #include "commands.h"
-#include "host/main_dialog.h"
-#include "host/module.h"
+#include "shell/main_dialog.h"
+#include "shell/module.h"
 #include "platform/layout/scene_reader.h"
 #include "platform/layout/stand_in_host.h"
 #include "platform/ui/fixed_prompts.h"

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "host/main_dialog.h"
-#include "host/main_window.h"
+#include "shell/main_dialog.h"
+#include "shell/main_window.h"
 #include "platform/display/sdl_display.h"
 #include "platform/gfx/font.h"
 #include "platform/settings/settings_store.h"

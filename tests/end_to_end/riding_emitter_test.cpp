@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/main_dialog.h"
-#include "host/module.h"
+#include "shell/main_dialog.h"
+#include "shell/module.h"
 #include "editor/fountain_emitter_item.h"
 #include "platform/layout/scene_reader.h"
 #include "platform/layout/stand_in_host.h"

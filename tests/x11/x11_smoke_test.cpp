@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/main_dialog.h"
+#include "shell/main_dialog.h"
 #include "files/png_file.h"
 #include "platform/gfx/png_io.h"
 #include "platform/ui/ui_types.h"

@@ -1,5 +1,5 @@
 // The editor object: lists, handlers, notifications, transport hooks, project and output.
-#include "host/main_dialog.h"
+#include "shell/main_dialog.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include "editor/particle_group_item.h"
 #include "editor/standard_pages.h"
 #include "files/object_writer.h"
-#include "host/recording.h"
+#include "shell/recording.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/ui_types.h"
 #include "preview/manipulators.h"

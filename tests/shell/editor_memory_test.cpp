@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "host/editor_memory.h"
-#include "host/main_dialog.h"
+#include "shell/editor_memory.h"
+#include "shell/main_dialog.h"
 #include "platform/settings/settings_store.h"
 #include "platform/ui/scripted_prompts.h"
 #include "project/directories.h"

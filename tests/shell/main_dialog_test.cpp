@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "host/main_dialog.h"
-#include "host/recording.h"
+#include "shell/main_dialog.h"
+#include "shell/recording.h"
 #include "platform/settings/settings_store.h"
 #include "platform/ui/scripted_prompts.h"
 #include "platform/ui/ui_types.h"

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "controls/toggle_button.h"
-#include "host/main_dialog.h"
-#include "host/main_window.h"
+#include "shell/main_dialog.h"
+#include "shell/main_window.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/ui_context.h"

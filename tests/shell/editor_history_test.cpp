@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "editor/camera_page.h"
-#include "host/editor_history.h"
-#include "host/main_dialog.h"
+#include "shell/editor_history.h"
+#include "shell/main_dialog.h"
 #include "platform/settings/settings_store.h"
 #include "platform/ui/scripted_prompts.h"
 #include "platform/ui/ui_types.h"

@@ -1,11 +1,11 @@
 // The editor's dialogs over the main dialog: the project options' operations, "View..." and
 // the page windows' services.
-#include "host/editor_windows.h"
+#include "shell/editor_windows.h"
 
 #include "editor/project_options_dialog.h"
 #include "editor/viewing_preferences_dialog.h"
-#include "host/editor_history.h"
-#include "host/main_dialog.h"
+#include "shell/editor_history.h"
+#include "shell/main_dialog.h"
 #include "project/directories.h"
 
 namespace nimbrel {

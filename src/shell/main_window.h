@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "host/transport.h"
+#include "shell/transport.h"
 #include "platform/gfx/image.h"
 #include "editor/page_window.h"
 #include "editor/viewing_preferences_dialog.h"

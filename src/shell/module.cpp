@@ -1,9 +1,9 @@
 // The module descriptor, startup, shutdown and activation.
-#include "host/module.h"
+#include "shell/module.h"
 
 #include <system_error>
 
-#include "host/main_dialog.h"
+#include "shell/main_dialog.h"
 #include "platform/ui/ui_context.h"
 #include "platform/ui/ui_types.h"
 #include "preview/wireframe_models.h"

@@ -2,7 +2,7 @@
 // Step while playing, Pause and resume, the timer period and the frame shown for a time.
 #include <gtest/gtest.h>
 
-#include "host/transport.h"
+#include "shell/transport.h"
 #include "project/project_options.h"
 #include "simulation/simulation_world.h"
 

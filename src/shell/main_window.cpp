@@ -1,6 +1,6 @@
 // The editor's window: set-up, the binding of every control to the editor, page windows, the
 // frame timer and the information box.
-#include "host/main_window.h"
+#include "shell/main_window.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,9 +9,9 @@
 #include "editor/page_windows.h"
 #include "editor/particle_group_item.h"
 #include "particles/particle_set.h"
-#include "host/editor_history.h"
-#include "host/editor_windows.h"
-#include "host/main_dialog.h"
+#include "shell/editor_history.h"
+#include "shell/editor_windows.h"
+#include "shell/main_dialog.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/list_box.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/main_dialog.h"
-#include "host/module.h"
+#include "shell/main_dialog.h"
+#include "shell/module.h"
 #include "platform/layout/stand_in_host.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/ui_context.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "files/iff_writer.h"
-#include "host/transport.h"
+#include "shell/transport.h"
 #include "platform/ui/prompts.h"
 #include "preview/preview_control.h"
 #include "project/item_type_table.h"

@@ -1,6 +1,6 @@
 // The transport: timers on a manual clock, the frame step, reset, recording control and the
 // time display.
-#include "host/transport.h"
+#include "shell/transport.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,11 +1,11 @@
 // Editor history: undo and redo by reloading project texts, unsaved changes and the title.
-#include "host/editor_history.h"
+#include "shell/editor_history.h"
 
 #include <sstream>
 #include <vector>
 
-#include "host/main_dialog.h"
-#include "host/recording.h"
+#include "shell/main_dialog.h"
+#include "shell/recording.h"
 #include "project/directories.h"
 #include "project/item_page.h"
 #include "project/item_type_table.h"

@@ -1,5 +1,5 @@
 // Recording over all particle groups of the page.
-#include "host/recording.h"
+#include "shell/recording.h"
 
 #include <string>
 

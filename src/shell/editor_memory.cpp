@@ -1,11 +1,11 @@
 // The editor's remembered place and last project.
-#include "host/editor_memory.h"
+#include "shell/editor_memory.h"
 
 #include <filesystem>
 #include <sstream>
 
-#include "host/main_dialog.h"
-#include "host/recording.h"
+#include "shell/main_dialog.h"
+#include "shell/recording.h"
 #include "platform/settings/settings_store.h"
 #include "project/directories.h"
 
