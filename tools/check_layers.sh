@@ -18,6 +18,7 @@ allowed() {
         project|preview|controls|files) echo "$middle" ;;
         editor) echo "$middle editor resources" ;;
         shell) echo "$middle editor shell resources" ;;
+        module) echo "$middle editor shell module resources" ;;
         *) echo "" ;;
     esac
 }

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/project_setup.h"
+
 namespace nimbrel {
 
 class CMainDialog;
@@ -118,6 +120,8 @@ int PrepareHost(const SessionArgs& session, CStandInHost& host);
 // session could not start, among others for a malformed host scene, with its message).
 int RunEditorSession(const SessionArgs& session, const std::function<int(CMainDialog&)>& body);
 
+// The project and its overrides as the editor's set-up takes them.
+ProjectSetup SetupOf(const ProjectArgs& args);
 // Loads the project (when one is given) and applies the frame and oversampling overrides.
 // Returns kExitOk or kExitUsage (the message is printed).
 int PrepareProject(CMainDialog& editor, const ProjectArgs& args);

@@ -1,28 +1,15 @@
-// nimbrel edit: the editor in a real window. The module's activation runs on a stand-in host
-// as it would in the animation program, and its modal run is the main dialog's window shown
-// through the SDL display; with --screenshot the window is painted into a picture instead,
-// with no display at all.
-#include <filesystem>
+// nimbrel edit: the editor in a real window. The tool is the host: it loads the module file
+// (nimbrel.p beside the tool, or --module FILE) as the animation program loads it, answers
+// the host's services from a stand-in host filled from its arguments, offers the options of
+// the command line to the module's window run, and activates the module's server once. The
+// module opens the window itself; with --screenshot it paints it into a picture instead.
 #include <iostream>
-#include <memory>
+#include <string>
 
 #include "commands.h"
-#include "shell/editor_history.h"
-#include "shell/editor_memory.h"
-#include "shell/main_dialog.h"
-#include "shell/main_window.h"
-#include "shell/module.h"
-#include "platform/gfx/font.h"
-#include "files/png_file.h"
-#include "platform/gfx/png_io.h"
+#include "platform/layout/module_host.h"
 #include "platform/layout/stand_in_host.h"
-#include "platform/settings/settings_store.h"
-#include "platform/ui/ui_context.h"
-#include "platform/ui/window_paint.h"
-#include "platform/ui/window_prompts.h"
-#ifdef NIMBREL_HAVE_DISPLAY
-#include "platform/display/sdl_display.h"
-#endif
+#include "shell/module.h"
 
 namespace nimbrel {
 namespace tool {
@@ -32,6 +19,7 @@ int RunEdit(const std::vector<std::string>& args);
 
 const char* const kEditHelp =
     "usage: nimbrel edit [PROJECT.prj] [--scale N] [--screenshot FILE.png [--frame F] [--page NAME]]\n"
+    "                    [--module FILE]\n"
     "\n"
     "Opens the editor in a window. With PROJECT the file is loaded as \"Load Project...\" loads\n"
     "it; without it the project open last is offered, else the built-in default project is\n"
@@ -45,12 +33,14 @@ const char* const kEditHelp =
     "  --screenshot FILE   open no window: play to --frame F (default 0), write the main\n"
     "                      window's picture to FILE (PNG) and exit\n"
     "  --page NAME         with --screenshot: show the page of item type NAME\n"
+    "  --module FILE       the plug-in module to load (default: nimbrel.p beside nimbrel)\n"
     "  --host-scene FILE.lws, --start F, --stop F, --oversampling N, --fps N, --content DIR,\n"
     "  --settings DIR, --quiet\n"
     "                      as for nimbrel bake\n"
     "\n"
     "Exit status: 0 when the editor was closed (or the picture written), 1 when the picture\n"
-    "could not be written, 2 for wrong arguments, an unreadable project or no display.\n";
+    "could not be written, 2 for wrong arguments, an unreadable project, no display or a\n"
+    "module that cannot be loaded.\n";
 
 namespace {
 
@@ -61,6 +51,7 @@ struct EditArgs {
     int32_t frame = 0;
     bool frameGiven = false;
     std::string page;
+    std::string module;  // empty: beside the tool
 };
 
 int ReadEditArgs(const std::vector<std::string>& list, EditArgs& args)
@@ -97,6 +88,15 @@ int ReadEditArgs(const std::vector<std::string>& list, EditArgs& args)
             args.page = value;
             continue;
         }
+        if (reader.Is("--module")) {
+            if (!reader.Value(value)) return kExitUsage;
+            if (value.empty()) {
+                Error("--module wants a module file");
+                return kExitUsage;
+            }
+            args.module = value;
+            continue;
+        }
         const int taken = ReadProjectArg(reader, args.project);
         if (taken < 0) return kExitUsage;
         if (taken == 0) {
@@ -111,40 +111,19 @@ int ReadEditArgs(const std::vector<std::string>& list, EditArgs& args)
     return kExitOk;
 }
 
-// The window painted after playing to the frame, written as a PNG.
-int Screenshot(CUiContext& ui, CMainDialog& editor, const EditArgs& args)
+// The module's way back: its messages in the tool's forms, its outcome as the exit status.
+int g_outcome = kExitOk;
+
+void OnModuleMessage(int kind, const char* text)
 {
-    CMainWindow window(editor);
-    if (!window.Create(ui)) {
-        Error("the editor's window could not be made");
-        return kExitUsage;
-    }
-    int status = kExitOk;
-    if (!args.page.empty() && !editor.SelectItemType(args.page)) {
-        Error("the editor has no item type named '" + args.page + "'");
-        status = kExitUsage;
-    }
-    if (status == kExitOk && args.frame != editor.Transport().StartFrame() && !editor.SimulateToFrame(args.frame)) {
-        Error("the simulation did not reach frame " + std::to_string(args.frame) +
-              " (it starts at the start frame and ends at a stop frame; see --start and --stop)");
-        status = kExitUsage;
-    }
-    if (status == kExitOk) {
-        editor.RedrawPreview();
-        window.SyncFromModel();
-        CImage picture;
-        std::string error;
-        if (!PaintWindowTree(window, picture) || !WritePng(args.screenshot, picture, PngChannels::kRgb, &error)) {
-            Error("cannot write " + args.screenshot + (error.empty() ? std::string() : ": " + error));
-            status = kExitWriteFailed;
-        } else if (!args.project.quiet) {
-            std::cout << "Created " << args.screenshot << " (" << picture.Width() << "x" << picture.Height()
-                      << ", frame " << editor.Transport().CurrentFrame() << ")\n";
-        }
-    }
-    window.DestroyWindow();
-    return status;
+    const std::string line = text ? text : "";
+    if (kind == NB_MESSAGE_ERROR) Error(line);
+    else if (kind == NB_MESSAGE_NOTE) Note(line);
+    else if (kind == NB_MESSAGE_RESULT) std::cout << line << '\n';
+    else std::cerr << line << '\n';
 }
+
+void OnModuleFinished(int outcome) { g_outcome = outcome; }
 
 }  // namespace
 
@@ -159,58 +138,40 @@ int RunEdit(const std::vector<std::string>& list)
     CStandInHost host;
     if (const int status = PrepareHost(session, host); status != kExitOk) return status;
 
-    CUiContext ui;
-#ifdef NIMBREL_HAVE_DISPLAY
-    CSdlDisplay display;
-#endif
-    const bool windowed = args.screenshot.empty();
-    if (windowed) {
-#ifdef NIMBREL_HAVE_DISPLAY
-        std::string error;
-        if (!display.Open(ui, nullptr, &error)) {
-            Error(error);
-            return kExitUsage;
-        }
-        if (args.scale == 0) args.scale = display.SuggestedScale();
-#else
-        Error("this nimbrel was built without the SDL2 display; only --screenshot works");
-        return kExitUsage;
-#endif
-    }
-    if (args.scale == 0) args.scale = 1;
-    ui.SetDialogScale(args.scale);
-    ui.SetFont(std::make_shared<CFont>(DefaultFontPath(), CFont::kDefaultPixelSize * args.scale));
+    const ProjectArgs& p = args.project;
+    EditorOptions options{};
+    options.project = p.project ? p.project->c_str() : nullptr;
+    options.settingsFolder = p.settings.empty() ? nullptr : p.settings.c_str();
+    options.scale = args.scale;
+    options.hasStart = p.start.has_value();
+    options.start = p.start.value_or(0);
+    options.hasStop = p.stop.has_value();
+    options.stop = p.stop.value_or(0);
+    options.oversampling = p.oversampling.value_or(0);
+    options.threads = p.threads.value_or(0);
+    options.quiet = p.quiet;
+    options.screenshot = args.screenshot.empty() ? nullptr : args.screenshot.c_str();
+    options.hasFrame = args.frameGiven;
+    options.frame = args.frame;
+    options.page = args.page.empty() ? nullptr : args.page.c_str();
+    options.message = &OnModuleMessage;
+    options.finished = &OnModuleFinished;
+    host.SetEditorOptions(&options);
 
-    CWindowPrompts prompts(ui);
-    ModuleData data(SettingsFolderOf(session));
-    data.prompts = &prompts;
-    int status = kExitOk;
-    data.modalRun = [&](CMainDialog& editor) {
-        // The first set-up builds the default project; a project given replaces it, and the
-        // window's own set-up then shows it as a reopened editor shows the project it left.
-        editor.SetUp();
-        if ((status = PrepareProject(editor, args.project)) != kExitOk) return editor.Close();
-        if (!windowed) {
-            status = Screenshot(ui, editor, args);
-            return editor.Close();
-        }
-        CEditorHistory history(editor);
-        std::string opened = args.project.project ? *args.project.project : std::string();
-        if (opened.empty()) opened = OfferLastProject(editor, prompts, data.settings);
-        history.Start(opened);
-        CMainWindow window(editor, nullptr, &history);
-        if (const auto place = RememberedWindowPlace(data.settings)) window.SetInitialPosition(*place);
-        window.SetPlacementHandler([&data](const Rect& r) { RememberWindowPlace(data.settings, r); });
-        const int result = window.DoModal(ui);
-        if (result == kModalFailed && !data.editor) status = kExitUsage;
-        RememberProject(data.settings, history.FileName());
-        return result;
-    };
-    Activate(3, &CStandInHost::Global, nullptr, data);
-#ifdef NIMBREL_HAVE_DISPLAY
-    display.Close();
-#endif
-    return status;
+    const std::string file = args.module.empty() ? ModuleBesideProgram() : args.module;
+    CModuleHost module;
+    std::string error;
+    if (!module.Load(file, kServerClass, kServerName, error)) {
+        Error(error);
+        return kExitUsage;
+    }
+    g_outcome = kExitOk;
+    if (module.Activate(&CStandInHost::Global) != NB_AFUNC_OK) {
+        Error("the module '" + file + "' refused the activation");
+        g_outcome = kExitUsage;
+    }
+    module.Unload();
+    return g_outcome;
 }
 
 }  // namespace tool

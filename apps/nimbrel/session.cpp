@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "shell/main_dialog.h"
 #include "shell/module.h"
+#include "shell/project_setup.h"
 #include "platform/layout/scene_reader.h"
 #include "platform/layout/stand_in_host.h"
 #include "platform/ui/fixed_prompts.h"
@@ -253,45 +254,26 @@ int RunEditorSession(const SessionArgs& session, const std::function<int(CMainDi
     return status;
 }
 
+ProjectSetup SetupOf(const ProjectArgs& args)
+{
+    ProjectSetup setup;
+    setup.project = args.project;
+    setup.start = args.start;
+    setup.stop = args.stop;
+    setup.oversampling = args.oversampling;
+    setup.threads = args.threads;
+    setup.quiet = args.quiet;
+    return setup;
+}
+
 int PrepareProject(CMainDialog& editor, const ProjectArgs& args)
 {
-    namespace fs = std::filesystem;
-    if (args.project) {
-        const std::string& path = *args.project;
-        std::error_code ec;
-        if (!fs::exists(path, ec)) {
-            Error("the project '" + path + "' does not exist");
-            return kExitUsage;
-        }
-        if (fs::is_directory(path, ec)) {
-            Error("the project '" + path + "' is a folder, not a project file");
-            return kExitUsage;
-        }
-        std::vector<LoadDiagnostic> diagnostics;
-        const LoadResult result = editor.LoadProject(path, &diagnostics);
-        if (result == LoadResult::kDamaged) {
-            Error((diagnostics.empty() ? "'" + path + "' is damaged" : FormatDiagnostic(path, diagnostics.front())) +
-                  "; nothing was loaded");
-            return kExitUsage;
-        }
-        // What the load could not use, one line each; the bake goes on.
-        for (const LoadDiagnostic& d : diagnostics) std::cerr << FormatDiagnostic(path, d) << '\n';
-        if (result == LoadResult::kCannotOpen) {
-            Error("the project '" + path + "' cannot be read");
-            return kExitUsage;
-        }
-        if (result == LoadResult::kNotAProject) {
-            Error("'" + path + "' is not a project file (it does not begin with \"NIMBREL\")");
-            return kExitUsage;
-        }
-        if (result == LoadResult::kLoadedNewer && !args.quiet)
-            Note("'" + path + "' was written by a newer version; what this version understands was loaded");
-    }
-    if (args.start) editor.Transport().SetStartFrame(*args.start);
-    if (args.stop) editor.Transport().SetStopFrame(*args.stop);
-    if (args.oversampling) editor.World().SetSubsteps(*args.oversampling);
-    if (args.threads) editor.World().SetThreadCount(*args.threads);
-    return kExitOk;
+    const bool ok = SetUpProject(editor, SetupOf(args), [](SetupMessage kind, const std::string& text) {
+        if (kind == SetupMessage::kError) Error(text);
+        else if (kind == SetupMessage::kNote) Note(text);
+        else std::cerr << text << '\n';
+    });
+    return ok ? kExitOk : kExitUsage;
 }
 
 }  // namespace tool

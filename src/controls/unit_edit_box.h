@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "host_api/module_interface.h"
 #include "platform/ui/edit.h"
 
 namespace nimbrel {
@@ -122,35 +123,35 @@ private:
 // Length: internal "m", shown in "m" at first.
 class CLengthEditBox : public CUnitEditBox {
 public:
-    explicit CLengthEditBox(int first = 1, int conversionsAllowed = 1);
+    NB_MODULE_EXPORT explicit CLengthEditBox(int first = 1, int conversionsAllowed = 1);
     bool Convert(double& value, int direction, std::string_view numerator, std::string_view denominator) override;
 };
 
 // Angle: internal "rad", shown in "deg" at first.
 class COrientationEditBox : public CUnitEditBox {
 public:
-    explicit COrientationEditBox(int first = 1, int conversionsAllowed = 1);
+    NB_MODULE_EXPORT explicit COrientationEditBox(int first = 1, int conversionsAllowed = 1);
     bool Convert(double& value, int direction, std::string_view numerator, std::string_view denominator) override;
 };
 
 // Time: internal "s".
 class CTimeEditBox : public CUnitEditBox {
 public:
-    explicit CTimeEditBox(int first = 1, int conversionsAllowed = 1);
+    NB_MODULE_EXPORT explicit CTimeEditBox(int first = 1, int conversionsAllowed = 1);
     bool Convert(double& value, int direction, std::string_view numerator, std::string_view denominator) override;
 };
 
 // Rate per time: internal "/s".
 class CPerTimeEditBox : public CUnitEditBox {
 public:
-    explicit CPerTimeEditBox(int first = 1, int conversionsAllowed = 1);
+    NB_MODULE_EXPORT explicit CPerTimeEditBox(int first = 1, int conversionsAllowed = 1);
     bool Convert(double& value, int direction, std::string_view numerator, std::string_view denominator) override;
 };
 
 // Velocity: internal "m/s".
 class CVelocityEditBox : public CUnitEditBox {
 public:
-    explicit CVelocityEditBox(int first = 1, int conversionsAllowed = 1);
+    NB_MODULE_EXPORT explicit CVelocityEditBox(int first = 1, int conversionsAllowed = 1);
     bool Convert(double& value, int direction, std::string_view numerator, std::string_view denominator) override;
 };
 
@@ -178,7 +179,7 @@ public:
 // Particle count: "p" only.
 class CParticleEditBox : public CUnitEditBox {
 public:
-    explicit CParticleEditBox(int first = 1, int conversionsAllowed = 1);
+    NB_MODULE_EXPORT explicit CParticleEditBox(int first = 1, int conversionsAllowed = 1);
     bool Convert(double& value, int direction, std::string_view numerator, std::string_view denominator) override;
 };
 

@@ -77,6 +77,41 @@ typedef struct PlayServices {
     void (*editorClosed)(void);
 } PlayServices;
 
+/* "Nimbrel Editor Options": offered by our own hosts (the command-line tool, the test hosts),
+ * never by the animation program. It carries what the user asked on the host's command line
+ * to the editor's window run and takes back the run's messages and outcome. A module that
+ * finds no such service behaves as it does in the animation program. */
+#define NB_GLOBAL_EDITOR_OPTIONS "Nimbrel Editor Options"
+
+/* Kinds of the run's messages. */
+#define NB_MESSAGE_NOTE 0   /* something to know; the run goes on */
+#define NB_MESSAGE_ERROR 1  /* what went wrong */
+#define NB_MESSAGE_PLAIN 2  /* a line of its own, e.g. what a project load could not use */
+#define NB_MESSAGE_RESULT 3 /* a result, for the host's standard output */
+
+/* Outcomes of the run, as the tool's exit statuses. */
+#define NB_RUN_DONE 0         /* closed, or the picture written */
+#define NB_RUN_WRITE_FAILED 1 /* the picture could not be written */
+#define NB_RUN_REFUSED 2      /* wrong input, an unreadable project, or no display */
+
+typedef struct EditorOptions {
+    const char* project;        /* NULL: the project open last is offered */
+    const char* settingsFolder; /* NULL: the user's own folder; "": kept in memory only */
+    int scale;                  /* 1 to 4; 0: from the display */
+    int hasStart, start;        /* frame overrides, applied after the project is loaded */
+    int hasStop, stop;
+    unsigned oversampling;      /* 0: the project's */
+    unsigned threads;           /* 0: the machine's processor count */
+    int quiet;                  /* no notes and no result lines */
+    const char* screenshot;     /* NULL: open the window; else write its picture (PNG) there */
+    int hasFrame, frame;        /* with screenshot: the frame to play to */
+    const char* page;           /* with screenshot: the item type whose page is shown */
+    const char* videoDriver;    /* NULL: the display's own choice (tests: "offscreen") */
+    int closeWhenShown;         /* the window is closed as its close box closes it, once shown */
+    void (*message)(int kind, const char* text);
+    void (*finished)(int outcome);
+} EditorOptions;
+
 /* The global function of the current activation (NULL outside one). */
 void SetHostGlobalFunction(HostGlobalFunc global);
 HostGlobalFunc GetHostGlobalFunction(void);

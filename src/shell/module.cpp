@@ -1,4 +1,4 @@
-// The module descriptor, startup, shutdown and activation.
+// The module's holder and the activation's steps.
 #include "shell/module.h"
 
 #include <system_error>
@@ -6,17 +6,11 @@
 #include "shell/main_dialog.h"
 #include "platform/ui/ui_context.h"
 #include "platform/ui/ui_types.h"
-#include "preview/wireframe_models.h"
 #include "project/layout_items.h"
 
 namespace nimbrel {
 
 namespace {
-
-ServerRecord g_servers[] = {
-    {kServerClass, kServerName, &ModuleActivate},
-    {nullptr, nullptr, nullptr},
-};
 
 // Restores what the activation changed, however the run ends.
 class ActivationScope {
@@ -53,43 +47,14 @@ CUiContext* g_moduleUi = nullptr;
 
 void SetModuleUiContext(CUiContext* ui) { g_moduleUi = ui; }
 
-extern "C" {
+int FilterHostMessage(void*) { return 0; }
 
-ModuleDescriptor _mod_descrip = {
-    NB_MOD_SYSSYNC, NB_MOD_SYSVERSION, NB_MOD_SYSMACHINE, &ModuleStartup, &ModuleShutdown, g_servers,
-};
-
-void* ModuleStartup(void)
-{
-    try {
-        PrepareWireframeModels();
-        return new ModuleData(SettingsStore::DefaultFolder());
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-void ModuleShutdown(void* serverData) { delete static_cast<ModuleData*>(serverData); }
-
-int ModuleActivate(long version, HostGlobalFunc global, void* local, void* serverData)
-{
-    if (!serverData) {
-        SetHostGlobalFunction(global);
-        return version < 3 ? NB_AFUNC_BADVERSION : NB_AFUNC_OK;
-    }
-    return Activate(version, global, local, *static_cast<ModuleData*>(serverData));
-}
-
-int FilterDllMsg(void*) { return 0; }
-
-int ProcessDllIdle(void)
+int ProcessIdle()
 {
     if (!g_moduleUi || g_moduleUi->PostedCount() == 0) return 0;
     g_moduleUi->DeliverPosted();
     return 1;
 }
-
-}  // extern "C"
 
 ModuleData::ModuleData(std::filesystem::path settingsFolder)
     : settings(std::move(settingsFolder)), directories(settings)

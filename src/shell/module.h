@@ -1,14 +1,14 @@
-/* The module's face to the host: the module descriptor `_mod_descrip` with its startup and
- * shutdown, the one "LayoutGeneric" server "NimbrelLite", and its activation, which opens the
- * editor. The activation's modal run of the editor is passed in (a window binds it; tests
- * and the command-line tool run the editor's operations directly). */
+// The module's holder and activation: the server data that keeps one editor between
+// activations, and the activation's steps around the editor's modal run. The run itself is
+// passed in: the module file's window run (src/module/) shows the editor through a display,
+// and the command-line tool and the tests run the editor's operations directly.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 
-#include "host_api/host_interface.h"
+#include "host_api/module_interface.h"
 #include "platform/settings/settings_store.h"
 #include "project/directories.h"
 
@@ -18,54 +18,14 @@ class CMainDialog;
 class CUiContext;
 class Prompts;
 
-extern "C" {
-
-/* Results of the activation. */
-#define NB_AFUNC_OK 0
-#define NB_AFUNC_BADVERSION 1
-
-/* The host's plug-in handshake values. */
-#define NB_MOD_SYSSYNC 0x04121994UL
-#define NB_MOD_SYSVERSION 2L
-#define NB_MOD_SYSMACHINE 0x300UL
-
-typedef int (*ActivateFunc)(long version, HostGlobalFunc global, void* local, void* serverData);
-
-typedef struct ServerRecord {
-    const char* className; /* NULL ends the list */
-    const char* name;
-    ActivateFunc activate;
-} ServerRecord;
-
-typedef struct ModuleDescriptor {
-    unsigned long sysSync;
-    long sysVersion;
-    unsigned long sysMachine;
-    void* (*startup)(void);
-    void (*shutdown)(void* serverData);
-    ServerRecord* serverDefs;
-} ModuleDescriptor;
-
-/* What the host loads: sysSync 0x04121994, sysVersion 2, sysMachine 0x300, startup, shutdown
- * and one server of class "LayoutGeneric" named "NimbrelLite". */
-extern ModuleDescriptor _mod_descrip;
-
-/* The entries of the descriptor. Startup returns the server data (a ModuleData with the
- * settings in the user's configuration folder, no editor yet) and builds the shared wireframe
- * models; shutdown destroys the editor and the server data. */
-void* ModuleStartup(void);
-void ModuleShutdown(void* serverData);
-int ModuleActivate(long version, HostGlobalFunc global, void* local, void* serverData);
-
-/* The host's message loop hands its messages and its idle time to the window framework of the
- * editor's window. Our framework takes its input through its own context, so no host message
- * is ever its own: FilterDllMsg returns 0. ProcessDllIdle delivers the framework's queued
- * messages when a window binding has installed its context (SetModuleUiContext) and returns
- * whether it delivered any. */
-int FilterDllMsg(void* hostMessage);
-int ProcessDllIdle(void);
-
-}  /* extern "C" */
+// The module file's exports (src/module/) call these. The host's message loop hands its
+// messages and its idle time to the window framework of the editor's window. Our framework
+// takes its input through its own context, so no host message is ever its own:
+// FilterHostMessage returns 0. ProcessIdle delivers the framework's queued messages when a
+// window run has installed its context (SetModuleUiContext) and returns whether it delivered
+// any.
+int FilterHostMessage(void* hostMessage);
+int ProcessIdle();
 
 inline constexpr const char* kServerClass = "LayoutGeneric";
 inline constexpr const char* kServerName = "NimbrelLite";

@@ -1,4 +1,4 @@
-// The module descriptor and the activation against the stand-in host: the version check, the
+// The module's holder and activation against the stand-in host: the version check, the
 // host's items listed for the run and forgotten after it, the frame rate, the playback
 // plug-in's global on OK, one editor kept between activations.
 #include <gtest/gtest.h>
@@ -53,17 +53,6 @@ protected:
 };
 
 }  // namespace
-
-TEST(ModuleDescriptor, HandshakeAndTheOneServer)
-{
-    EXPECT_EQ(_mod_descrip.sysSync, 0x04121994UL);
-    EXPECT_EQ(_mod_descrip.sysVersion, 2L);
-    EXPECT_EQ(_mod_descrip.sysMachine, 0x300UL);
-    ASSERT_NE(_mod_descrip.serverDefs, nullptr);
-    EXPECT_STREQ(_mod_descrip.serverDefs[0].className, "LayoutGeneric");
-    EXPECT_STREQ(_mod_descrip.serverDefs[0].name, "NimbrelLite");
-    EXPECT_EQ(_mod_descrip.serverDefs[1].className, nullptr);
-}
 
 TEST_F(ActivationTest, OldHostVersionIsRefusedBeforeAnything)
 {
@@ -127,7 +116,7 @@ TEST_F(ActivationTest, FailedRunStillRestoresAndReturnsNormally)
     EXPECT_EQ(host_.PlayServicesCalls(), 0);
 }
 
-TEST(ModuleExports, IdleDeliversTheFrameworkQueueAndHostMessagesPassThrough)
+TEST(ModuleHooks, IdleDeliversTheFrameworkQueueAndHostMessagesPassThrough)
 {
     struct Counter : CWnd {
         LResult WindowProc(Msg msg, WParam w, LParam l) override
@@ -137,8 +126,8 @@ TEST(ModuleExports, IdleDeliversTheFrameworkQueueAndHostMessagesPassThrough)
         }
         int received = 0;
     };
-    EXPECT_EQ(FilterDllMsg(nullptr), 0);
-    EXPECT_EQ(ProcessDllIdle(), 0);  // no framework installed
+    EXPECT_EQ(FilterHostMessage(nullptr), 0);
+    EXPECT_EQ(ProcessIdle(), 0);  // no framework installed
 
     CUiContext ui;
     Counter wnd;
@@ -146,8 +135,8 @@ TEST(ModuleExports, IdleDeliversTheFrameworkQueueAndHostMessagesPassThrough)
     SetModuleUiContext(&ui);
     ASSERT_TRUE(wnd.PostMessage(NM_USER + 7));
     EXPECT_EQ(wnd.received, 0);
-    EXPECT_EQ(ProcessDllIdle(), 1);
+    EXPECT_EQ(ProcessIdle(), 1);
     EXPECT_EQ(wnd.received, 1);
-    EXPECT_EQ(ProcessDllIdle(), 0);
+    EXPECT_EQ(ProcessIdle(), 0);
     SetModuleUiContext(nullptr);
 }

@@ -345,6 +345,7 @@ void* CStandInHost::Global(const char* serviceName, int /*useMode*/)
     if (std::strcmp(serviceName, NB_GLOBAL_ITEM_INFO) == 0) return &h->itemInfo_;
     if (std::strcmp(serviceName, NB_GLOBAL_DIRECTORY_INFO) == 0) return h->offersDirectory_ ? &h->directoryInfo_ : nullptr;
     if (std::strcmp(serviceName, NB_GLOBAL_PLAY_SERVICES) == 0) return h->offersPlay_ ? &h->play_ : nullptr;
+    if (std::strcmp(serviceName, NB_GLOBAL_EDITOR_OPTIONS) == 0) return const_cast<EditorOptions*>(h->editorOptions_);
     return nullptr;
 }
 

@@ -66,6 +66,8 @@ public:
     void SetOffersDirectoryInfo(bool offered) { offersDirectory_ = offered; }
     void SetOffersPlayServices(bool offered) { offersPlay_ = offered; }
     int PlayServicesCalls() const { return playCalls_; }
+    // Our own hosts' "Nimbrel Editor Options" (not owned; none by default: not offered).
+    void SetEditorOptions(const EditorOptions* options) { editorOptions_ = options; }
 
     // The scene at a time in seconds, in world space: the position of the item's pivot and
     // the heading, pitch and bank (radians) of its axes. Unknown items give zeros.
@@ -133,6 +135,7 @@ private:
     bool offersDirectory_ = true;
     bool offersPlay_ = true;
     int playCalls_ = 0;
+    const EditorOptions* editorOptions_ = nullptr;
     bool logging_ = false;
     std::vector<ParamCall> paramLog_;
 
