@@ -3,6 +3,7 @@
 // the host's services from a stand-in host filled from its arguments, offers the options of
 // the command line to the module's window run, and activates the module's server once. The
 // module opens the window itself; with --screenshot it paints it into a picture instead.
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -19,7 +20,7 @@ int RunEdit(const std::vector<std::string>& args);
 
 const char* const kEditHelp =
     "usage: nimbrel edit [PROJECT.prj] [--scale N] [--screenshot FILE.png [--frame F] [--page NAME]]\n"
-    "                    [--module FILE]\n"
+    "                    [--module FILE] [--activations N]\n"
     "\n"
     "Opens the editor in a window. With PROJECT the file is loaded as \"Load Project...\" loads\n"
     "it; without it the project open last is offered, else the built-in default project is\n"
@@ -34,6 +35,8 @@ const char* const kEditHelp =
     "                      window's picture to FILE (PNG) and exit\n"
     "  --page NAME         with --screenshot: show the page of item type NAME\n"
     "  --module FILE       the plug-in module to load (default: nimbrel.p beside nimbrel)\n"
+    "  --activations N     open the editor N times in one load of the module, as a host\n"
+    "                      does when the user chooses it again (1 to 100; default 1)\n"
     "  --host-scene FILE.lws, --start F, --stop F, --oversampling N, --fps N, --content DIR,\n"
     "  --settings DIR, --quiet\n"
     "                      as for nimbrel bake\n"
@@ -52,6 +55,7 @@ struct EditArgs {
     bool frameGiven = false;
     std::string page;
     std::string module;  // empty: beside the tool
+    uint32_t activations = 1;
 };
 
 int ReadEditArgs(const std::vector<std::string>& list, EditArgs& args)
@@ -86,6 +90,14 @@ int ReadEditArgs(const std::vector<std::string>& list, EditArgs& args)
         if (reader.Is("--page")) {
             if (!reader.Value(value)) return kExitUsage;
             args.page = value;
+            continue;
+        }
+        if (reader.Is("--activations")) {
+            if (!reader.Value(value)) return kExitUsage;
+            if (!ParseUnsigned(value, args.activations) || args.activations < 1 || args.activations > 100) {
+                Error("--activations wants a whole number from 1 to 100, not '" + value + "'");
+                return kExitUsage;
+            }
             continue;
         }
         if (reader.Is("--module")) {
@@ -165,13 +177,19 @@ int RunEdit(const std::vector<std::string>& list)
         Error(error);
         return kExitUsage;
     }
-    g_outcome = kExitOk;
-    if (module.Activate(&CStandInHost::Global) != NB_AFUNC_OK) {
-        Error("the module '" + file + "' refused the activation");
-        g_outcome = kExitUsage;
+    // Each activation's outcome counts; the worst is the exit status.
+    int status = kExitOk;
+    for (uint32_t i = 0; i < args.activations; ++i) {
+        g_outcome = kExitOk;
+        if (module.Activate(&CStandInHost::Global) != NB_AFUNC_OK) {
+            Error("the module '" + file + "' refused the activation");
+            g_outcome = kExitUsage;
+        }
+        status = std::max(status, g_outcome);
+        if (g_outcome == kExitUsage) break;
     }
     module.Unload();
-    return g_outcome;
+    return status;
 }
 
 }  // namespace tool

@@ -12,6 +12,7 @@
 #include "shell/editor_history.h"
 #include "shell/main_dialog.h"
 #include "shell/module.h"
+#include "simulation/parallel_for.h"
 #if defined(_WIN32)
 #include "platform/display/win32_host_windows.h"
 #endif
@@ -68,7 +69,12 @@ void* Startup(void)
     }
 }
 
-void Shutdown(void* serverData) { delete static_cast<ModuleHolder*>(serverData); }
+void Shutdown(void* serverData)
+{
+    delete static_cast<ModuleHolder*>(serverData);
+    // The simulation's workers are the module's too: none outlives it.
+    CThreadPool::Shared().StopWorkers();
+}
 
 int ActivateServer(long version, HostGlobalFunc global, void* local, void* serverData)
 {

@@ -29,14 +29,21 @@ CThreadPool& CThreadPool::Shared()
     return pool;
 }
 
-CThreadPool::~CThreadPool()
+CThreadPool::~CThreadPool() { StopWorkers(); }
+
+void CThreadPool::StopWorkers()
 {
+    std::lock_guard<std::mutex> job(jobs_);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
     }
     wake_.notify_all();
     for (std::thread& t : workers_) t.join();
+    workers_.clear();
+    workerCount_.store(0, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = false;
 }
 
 unsigned CThreadPool::Reserve(unsigned threads)

@@ -35,6 +35,9 @@ public:
     // Starts the missing workers; returns how many threads can work together, which is fewer
     // when a thread cannot be started. Call it outside the work that must not allocate.
     unsigned Reserve(unsigned threads);
+    // Stops and joins every worker, so that a module's shutdown leaves no thread behind; a
+    // later Reserve starts them again. Never called while a job runs.
+    void StopWorkers();
     unsigned Workers() const { return workerCount_.load(std::memory_order_relaxed); }
 
     // Runs part(context, i) for every i in [0, parts), on the caller and at most threads - 1

@@ -10,5 +10,9 @@
 #endif
 
 #ifdef NIMBREL_HAS_ASAN
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+// Visible, so that the sanitizer's runtime finds it although the build hides what it can.
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
 #endif

@@ -231,6 +231,17 @@ CSdlDisplay::CSdlDisplay() : impl_(std::make_unique<Impl>()) {}
 
 CSdlDisplay::~CSdlDisplay() { Close(); }
 
+namespace {
+
+// SDL keeps its hints and other state until SDL_Quit. When no part of the program uses SDL any
+// more, it is let go, so that a module unloaded after its display closed leaves nothing behind.
+void ReleaseSdlWhenUnused()
+{
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+}  // namespace
+
 bool CSdlDisplay::Open(CUiContext& ctx, const char* videoDriver, std::string* error)
 {
     if (ctx_) return true;
@@ -247,6 +258,7 @@ bool CSdlDisplay::Open(CUiContext& ctx, const char* videoDriver, std::string* er
     if (videoDriver) SDL_SetHint(SDL_HINT_VIDEODRIVER, videoDriver);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         if (error) *error = std::string("the display cannot be opened: ") + SDL_GetError();
+        ReleaseSdlWhenUnused();
         return false;
     }
     impl_->videoStarted = true;
@@ -279,6 +291,7 @@ void CSdlDisplay::Close()
     ctx_ = nullptr;
     if (impl_->videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
     impl_->videoStarted = false;
+    ReleaseSdlWhenUnused();
 }
 
 int CSdlDisplay::SuggestedScale() const
