@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 CMAKE_FLAGS ?=
 
-.PHONY: all configure build test demo bench sanitize tsan fuzz clean
+.PHONY: all configure build tool test demo edit install package bench sanitize tsan fuzz clean
 
 all: build
 
@@ -17,10 +17,27 @@ build: configure
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-demo: build
+# The tool and the module it loads, without the tests.
+tool: configure
+	cmake --build $(BUILD) -j $(JOBS) --target nimbrel nimbrel_module
+
+demo: tool
 	rm -rf out && mkdir -p out
 	$(BUILD)/nimbrel bake --stop 90 --out out --settings $(BUILD)/demo-settings
 	$(BUILD)/nimbrel render --frame 90 --stop 90 --size 640x480 -o out/preview.png --settings $(BUILD)/demo-settings
+
+# The editor's window on the default project.
+edit: tool
+	$(BUILD)/nimbrel edit
+
+# Installs into PREFIX (default /usr/local).
+PREFIX ?= /usr/local
+install: tool
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the tool, the module and their files in $(BUILD)/.
+package: tool
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
@@ -38,9 +55,10 @@ tsan:
 	TSAN_OPTIONS=halt_on_error=1 build-tsan/test_files --gtest_filter='MotionFileTest.*:GroupRecordingTest.*:AtomicFileTest.*:PngSequenceWriter.*'
 	TSAN_OPTIONS=halt_on_error=1 build-tsan/test_preview --gtest_filter='ParticleDrawerPicture.*'
 
+# The fuzz targets alone, with what they link.
 fuzz:
 	@test -f build-fuzz/CMakeCache.txt || CXX=clang++ CC=clang cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBREL_BENCH=OFF -DNIMBREL_FUZZ=ON
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz out

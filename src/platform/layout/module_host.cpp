@@ -172,7 +172,15 @@ std::string ModuleBesideProgram()
     if (ec) program.clear();
 #endif
     if (program.empty()) return "nimbrel.p";
-    return (program.parent_path() / "nimbrel.p").string();
+    const fs::path beside = program.parent_path() / "nimbrel.p";
+#ifdef NIMBREL_MODULE_FROM_BIN
+    std::error_code missing;
+    if (!fs::exists(beside, missing)) {
+        const fs::path installed = (program.parent_path() / NIMBREL_MODULE_FROM_BIN / "nimbrel.p").lexically_normal();
+        if (fs::exists(installed, missing)) return installed.string();
+    }
+#endif
+    return beside.string();
 }
 
 }  // namespace nimbrel

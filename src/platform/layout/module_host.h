@@ -44,7 +44,9 @@ private:
     ProcessIdleFunc idle_ = nullptr;
 };
 
-// The module file that installs beside the running program: "nimbrel.p" in its folder.
+// The module file of the running program: "nimbrel.p" in the program's own folder (a build
+// tree), else in the installed module folder beside it (<prefix>/lib/nimbrel/ for a program
+// in <prefix>/bin/).
 std::string ModuleBesideProgram();
 
 }  // namespace nimbrel
