@@ -7,7 +7,13 @@ cd "$(dirname "$0")/../src" || exit 2
 base="geometry containers host_api"
 core="$base particles simulation"
 platform="geometry host_api platform"
-middle="$core platform project preview controls files"
+# Above the core and the platform the middle folders stand in one order, each using only those
+# before it: the file writers, the project, the controls, the preview.
+files="$core platform files"
+project="$files project"
+controls="$project controls"
+preview="$controls preview"
+middle="$preview"
 
 allowed() {
     case "$1" in
@@ -15,7 +21,10 @@ allowed() {
         particles) echo "$base particles" ;;
         simulation) echo "$core" ;;
         platform) echo "$platform" ;;
-        project|preview|controls|files) echo "$middle" ;;
+        files) echo "$files" ;;
+        project) echo "$project" ;;
+        controls) echo "$controls" ;;
+        preview) echo "$preview" ;;
         editor) echo "$middle editor resources" ;;
         shell) echo "$middle editor shell resources" ;;
         module) echo "$middle editor shell module resources" ;;

@@ -7,7 +7,7 @@
 
 #include "containers/named_list.h"
 #include "preview/controller_drawables.h"
-#include "preview/manipulator.h"
+#include "project/manipulator.h"
 
 namespace nimbrel {
 

@@ -8,7 +8,7 @@
 #include "editor/placed_controller_page.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/list_box.h"
-#include "preview/manipulator.h"
+#include "project/manipulator.h"
 #include "resources/dialog_parts.h"
 #include "simulation/simulation_world.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "project/directories.h"
+#include "files/path_names.h"
 
 namespace nimbrel {
 

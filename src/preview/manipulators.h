@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "preview/manipulator.h"
+#include "project/manipulator.h"
 
 namespace nimbrel {
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "preview/manipulator.h"
+#include "project/manipulator.h"
 #include "project/block_stream.h"
 #include "project/program_lists.h"
 #include "simulation/simulation_world.h"

@@ -11,7 +11,7 @@
 #include "editor/camera_page.h"
 #include "geometry/rotation.h"
 #include "platform/layout/stand_in_host.h"
-#include "preview/manipulator.h"
+#include "project/manipulator.h"
 #include "preview/preview_renderer.h"
 #include "project/block_stream.h"
 #include "project/layout_items.h"

@@ -14,7 +14,7 @@
 #include "geometry/rotation.h"
 #include "particles/particle_set.h"
 #include "particles/unit_random.h"
-#include "preview/manipulator.h"
+#include "project/manipulator.h"
 #include "preview/preview_renderer.h"
 #include "preview/wireframe_models.h"
 #include "project/block_stream.h"
