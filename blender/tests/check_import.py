@@ -171,6 +171,38 @@ def check_frames(scene, objects, motions, fps):
                       "%s frame %d particle %d: velocity %s, want %s" % (name, frame, i, got, want))
 
 
+def check_scene_forms(folder, baked, motions):
+    """A group split over several objects imports once; backslashes in paths, other plug-in
+    blocks, a scene's frame rate and a first frame other than 0 are read as the host reads
+    them."""
+    path = os.path.join(folder, "forms.lws")
+    block = ("LoadObject {obj}\r\nPlugin DisplacementHandler 1 Nimbrel\r\nMotionDataFile \"{motion}\"\r\n"
+             "DeadBehindCamera 1\r\nFirstFrame 10\r\nLastFrame 22\r\nNimbreEnd\r\nEndPlugin\r\n\r\n")
+    with open(path, "w", newline="") as f:
+        f.write("LWSC\r\n3\r\n\r\nFirstFrame 0\r\nFramesPerSecond 24\r\n")
+        f.write("LoadObject bake\\out\\Other.lwo\r\nPlugin DisplacementHandler 1 Elsewhere\r\n"
+                "MotionDataFile \"nowhere.nbm\"\r\nEndPlugin\r\n")
+        for obj in ("Sparks.lwo", "Sparks_2.lwo"):
+            f.write(block.format(obj="bake\\out\\" + obj, motion="bake\\out\\Sparks.nbm"))
+        f.write(block.format(obj="bake/out/Mist.lwo", motion="bake/out/Mist.nbm"))
+    before = set(bpy.data.objects)
+    check(bpy.ops.import_scene.nimbrel(filepath=path) == {"FINISHED"}, "the hand-written scene imports")
+    made = set(bpy.data.objects) - before
+    check(sorted(o.name.split(".")[0] for o in made) == ["Mist", "Sparks"], "each group once: %s" % made)
+    scene = bpy.context.scene
+    check(scene.render.fps / scene.render.fps_base == 24.0, "the scene's frame rate")
+    check((scene.frame_start, scene.frame_end) == (10, 22), "the scene's frame range")
+    scene.frame_set(13)
+    for obj in made:
+        name = obj.name.split(".")[0]
+        x, y, z = motions[name][1][3]["POSN"][0]
+        check(tuple(obj.data.vertices[0].co) == (x, z, y), "%s: frame 13 shows the file's frame 3" % name)
+    for obj in made:
+        bpy.data.objects.remove(obj, do_unlink=True)
+    scene.render.fps, scene.render.fps_base = 30, 1.0
+    scene.frame_start, scene.frame_end = 0, STOP
+
+
 def check_refusals(folder, scene_path):
     """Missing, damaged and foreign files are refused, and nothing of the import stays."""
     broken = os.path.join(folder, "broken")
@@ -277,6 +309,7 @@ def main():
               "a motion file imports")
         check(len(bpy.data.objects) == before + 1, "one object for one motion file")
         bpy.data.objects.remove(bpy.context.view_layer.objects.active, do_unlink=True)
+        check_scene_forms(folder, baked, motions)
         check_refusals(folder, scene_path)
         check_render(scene, objects, folder)
         addon_utils.disable("nimbrel_import", default_set=True, handle_error=None)
