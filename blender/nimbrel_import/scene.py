@@ -8,8 +8,6 @@ folder, with '/' or '\\' between their parts. This module needs nothing of Blend
 import os
 import re
 
-from .motion import MotionFileError
-
 # The host's frame rate when a scene names none.
 DEFAULT_FRAMES_PER_SECOND = 30.0
 
@@ -165,7 +163,3 @@ def locate(scene, scene_path, content=None):
                                  % (g.motion, g.path))
     scene.content = folder
     return scene
-
-
-__all__ = ["SceneFileError", "MotionFileError", "read_scene", "locate", "resolve", "find_content_folder",
-           "DEFAULT_FRAMES_PER_SECOND"]

@@ -23,7 +23,6 @@ import traceback
 import addon_utils
 import bpy
 from bpy_extras.object_utils import world_to_camera_view
-from mathutils import Vector
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
@@ -171,7 +170,7 @@ def check_frames(scene, objects, motions, fps):
                       "%s frame %d particle %d: velocity %s, want %s" % (name, frame, i, got, want))
 
 
-def check_scene_forms(folder, baked, motions):
+def check_scene_forms(folder, motions):
     """A group split over several objects imports once; backslashes in paths, other plug-in
     blocks, a scene's frame rate and a first frame other than 0 are read as the host reads
     them."""
@@ -309,7 +308,7 @@ def main():
               "a motion file imports")
         check(len(bpy.data.objects) == before + 1, "one object for one motion file")
         bpy.data.objects.remove(bpy.context.view_layer.objects.active, do_unlink=True)
-        check_scene_forms(folder, baked, motions)
+        check_scene_forms(folder, motions)
         check_refusals(folder, scene_path)
         check_render(scene, objects, folder)
         addon_utils.disable("nimbrel_import", default_set=True, handle_error=None)
