@@ -69,6 +69,10 @@ class MotionFile:
                                   "(bake it again)" % self.path)
         if form_size < 4 or form_size > size - 8:
             self._fail("its FORM size %d runs past the end of the file (%d bytes)" % (form_size, size))
+        if 8 + form_size + (form_size & 1) < size:
+            raise MotionFileError("the motion file '%s' is incomplete: its FORM size covers %d of the %d bytes "
+                                  "after it, so its recording did not end normally (bake it again)"
+                                  % (self.path, form_size, size - 8))
         end = 8 + form_size
         head_id, head_size = struct.unpack_from(">4sI", m, 12)
         if head_id != b"HEAD" or head_size < 4 or 20 + head_size > end:
@@ -108,6 +112,9 @@ class MotionFile:
             self._fail("the file ends inside a chunk header")
         if not self._frames:
             raise MotionFileError("the motion file '%s' records no frames" % self.path)
+        # Without positions the particle count is checked by nothing and nothing can be shown.
+        if b"POSN" not in self.channels:
+            raise MotionFileError("the motion file '%s' records no positions" % self.path)
 
     @property
     def frame_count(self):

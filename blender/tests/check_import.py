@@ -216,6 +216,9 @@ def check_refusals(folder, scene_path):
         ("a motion file cut short", lambda: open(mist, "wb").write(whole[:len(whole) // 2]), "damaged", {}),
         ("a recording that did not end", lambda: open(mist, "wb").write(whole[:4] + b"\xff" * 4 + whole[8:]),
          "incomplete", {}),
+        ("bytes after the recording's end", lambda: open(mist, "wb").write(whole + whole[26:200]), "incomplete", {}),
+        ("a particle count the frames do not hold",
+         lambda: open(mist, "wb").write(whole[:20] + struct.pack(">I", 151) + whole[24:]), "damaged", {}),
         # The content folder given, so that no folder above can hold a file of that name.
         ("a missing motion file", lambda: os.remove(mist), "Mist.nbm", {"content_folder": broken}),
     ]
