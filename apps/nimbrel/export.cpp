@@ -10,6 +10,7 @@
 #include "editor/particle_group_item.h"
 #include "files/iff_writer.h"
 #include "files/usd_points_writer.h"
+#include "project/directories.h"
 #include "project/program_lists.h"
 #include "shell/main_dialog.h"
 
