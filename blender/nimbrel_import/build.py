@@ -87,7 +87,8 @@ def update_object(obj, scene):
     """Moves the object's points to the scene's current frame (and subframe) and fills its
     attributes. Raises MotionFileError when the motion file cannot be read."""
     mesh = obj.data
-    mf = motion_file.open_cached(obj[MOTION_KEY])
+    # The path may have been made relative to the .blend file ("//...").
+    mf = motion_file.open_cached(bpy.path.abspath(obj[MOTION_KEY]))
     n = mf.count
     if len(mesh.vertices) != n:
         mesh.clear_geometry()
