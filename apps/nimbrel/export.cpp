@@ -25,7 +25,7 @@ const char* const kExportHelp =
     "  GROUP.usda  a Points prim with points, velocities (metres per second), ids (the\n"
     "              particle's index), widths, extent and displayColor, one time sample per\n"
     "              recorded frame; only born particles are in a frame's arrays\n"
-    "Coordinates are metres, y up, right-handed: the host's (x, y, z) is written as (x, y, -z).\n"
+    "Coordinates are metres, y up, right-handed: the host's left-handed z is negated.\n"
     "Without PROJECT the built-in default project is exported.\n"
     "\n"
     "options:\n"
