@@ -119,8 +119,9 @@ def update_object(obj, scene):
 
 
 def ensure_attributes(mesh, mf):
-    """The point attributes of the channels the file records, and the velocity."""
-    wanted = [("alive", "BOOLEAN", b"FLAG"), ("Col", "FLOAT_COLOR", b"COLR"), ("size", "FLOAT", b"PSIZ"),
+    """The point attributes of the channels the file records, and the velocity. `alive` is
+    always there (all true without recorded flags): the modifier shows what it selects."""
+    wanted = [("alive", "BOOLEAN", None), ("Col", "FLOAT_COLOR", b"COLR"), ("size", "FLOAT", b"PSIZ"),
               ("link", "INT", b"PLNK"), ("velocity", "FLOAT_VECTOR", None)]
     for name, kind, channel in wanted:
         if channel is not None and channel not in mf.channels:

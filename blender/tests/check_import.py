@@ -202,6 +202,39 @@ def check_scene_forms(folder, motions):
     scene.frame_start, scene.frame_end = 0, STOP
 
 
+def without_channel(data, channel):
+    """The motion file's bytes with one channel's chunk taken out of every frame."""
+    out, at = bytearray(data[:26]), 26
+    while at < len(data):
+        size = struct.unpack_from(">I", data, at + 4)[0]
+        frame, sub, end = bytearray(b"FRAM"), at + 12, at + 8 + size
+        while sub < end:
+            csize = struct.unpack_from(">I", data, sub + 4)[0]
+            step = 8 + csize + (csize & 1)
+            if data[sub:sub + 4] != channel:
+                frame += data[sub:sub + step]
+            sub += step
+        out += b"FORM" + struct.pack(">I", len(frame)) + frame
+        at = end
+    out[4:8] = struct.pack(">I", len(out) - 8)
+    return bytes(out)
+
+
+def check_without_flags(folder, baked):
+    """A motion file that records no flags shows every particle."""
+    with open(os.path.join(baked, "out", "Mist.nbm"), "rb") as f:
+        data = without_channel(f.read(), b"FLAG")
+    path = os.path.join(folder, "NoFlags.nbm")
+    with open(path, "wb") as f:
+        f.write(data)
+    check(bpy.ops.import_scene.nimbrel(filepath=path) == {"FINISHED"}, "a motion file without flags imports")
+    obj = bpy.context.view_layer.objects.active
+    bpy.context.scene.frame_set(3)
+    check(all(d.value for d in obj.data.attributes["alive"].data), "without flags every particle is alive")
+    check(living_points(obj) == len(obj.data.vertices) == 150, "without flags every particle shows")
+    bpy.data.objects.remove(obj, do_unlink=True)
+
+
 def check_refusals(folder, scene_path):
     """Missing, damaged and foreign files are refused, and nothing of the import stays."""
     broken = os.path.join(folder, "broken")
@@ -312,6 +345,7 @@ def main():
         check(len(bpy.data.objects) == before + 1, "one object for one motion file")
         bpy.data.objects.remove(bpy.context.view_layer.objects.active, do_unlink=True)
         check_scene_forms(folder, motions)
+        check_without_flags(folder, baked)
         check_refusals(folder, scene_path)
         check_render(scene, objects, folder)
         addon_utils.disable("nimbrel_import", default_set=True, handle_error=None)
