@@ -49,6 +49,7 @@ def import_bake(context, filepath, content_folder="", frame_rate=0.0, width=0.04
 
     scene = context.scene
     made = []
+    before = (scene.render.fps, scene.render.fps_base, scene.frame_start, scene.frame_end)
     try:
         if rate:
             _set_frame_rate(scene, rate)
@@ -63,6 +64,7 @@ def import_bake(context, filepath, content_folder="", frame_rate=0.0, width=0.04
             build.update_object(obj, scene)
     except BaseException:
         build.remove_objects(made)
+        scene.render.fps, scene.render.fps_base, scene.frame_start, scene.frame_end = before
         raise
     build.register_handlers()
     return made
