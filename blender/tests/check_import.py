@@ -351,15 +351,16 @@ def main():
         addon_utils.disable("nimbrel_import", default_set=True, handle_error=None)
     except Exception:
         traceback.print_exc()
-        print("blender check: FAILED")
-        sys.stdout.flush()
-        os._exit(1)
+        status = 1
+    else:
+        status = 0
     finally:
         if not options["--work"]:
             shutil.rmtree(folder, ignore_errors=True)
-    print("blender check: passed")
+    print("blender check: %s" % ("passed" if status == 0 else "FAILED"))
     sys.stdout.flush()
-    os._exit(0)
+    # Blender's own exit would not carry the status.
+    os._exit(status)
 
 
 main()
