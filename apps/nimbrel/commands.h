@@ -30,11 +30,13 @@ int RunBake(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);
 int RunNew(const std::vector<std::string>& args);
 int RunDump(const std::vector<std::string>& args);
+int RunExport(const std::vector<std::string>& args);
 
 extern const char* const kBakeHelp;
 extern const char* const kRenderHelp;
 extern const char* const kNewHelp;
 extern const char* const kDumpHelp;
+extern const char* const kExportHelp;
 
 // "nimbrel: error: " + text on standard error.
 void Error(const std::string& text);

@@ -38,6 +38,8 @@ const char* const kUsage =
     "      write the built-in default project\n"
     "  dump FILE.nbm|FILE.lwo|FILE.nbo\n"
     "      list a motion, particle object or mapping file\n"
+    "  export [PROJECT.prj] [--out DIR] [--width M] [same project options]\n"
+    "      simulate the project, write every group as a time-sampled USD text layer\n"
     "\n"
     "  nimbrel --help | --version | COMMAND --help\n"
     "\n"
@@ -57,6 +59,7 @@ const Command kCommands[] = {
     {"edit", &RunEdit, kEditHelp},
     {"new", &RunNew, kNewHelp},
     {"dump", &RunDump, kDumpHelp},
+    {"export", &RunExport, kExportHelp},
 };
 
 bool IsHelp(const std::string& a) { return a == "--help" || a == "-h"; }
