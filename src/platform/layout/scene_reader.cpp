@@ -662,10 +662,11 @@ bool Reader::ReadReference(const std::string& keyword, const std::string& value)
     const bool target = keyword.rfind("Target", 0) == 0;
     Reference ref{current_, target, NB_ITEM_OBJECT, 0, lineNumber_, keyword + " " + value};
     if (keyword == "ParentObject" || keyword == "TargetObject") {
-        // Version 1 counts objects from 1, later versions from 0.
+        // Versions 1 and 2 (whose item lines are version 1's) count objects from 1, later
+        // versions from 0.
         long n = 0;
         if (!ParseInt(value, n)) return Fail(lineNumber_, keyword + " wants an object number");
-        ref.ordinal = scene_.version == 1 ? n - 1 : n;
+        ref.ordinal = scene_.version <= 2 ? n - 1 : n;
     } else {
         // An item number: the type in the top four bits (1 object, 2 light, 3 camera, 4 bone),
         // the ordinal below; a bone's object is in the low sixteen bits, and the item rides
