@@ -326,6 +326,14 @@ TEST(SceneEnvelopeTest, VersionTwoChannelKeyListsReadAsLaterEnvelopes)
     EXPECT_NEAR(arm.channels[ItemMotion::kHeading].Evaluate(3.0), 1.5707963267948966 / 2, 1e-15);  // repeat
     EXPECT_EQ(arm.channels[ItemMotion::kHeading].After(), CurveBehavior::kRepeat);
     EXPECT_EQ(arm.channels[ItemMotion::kX].After(), CurveBehavior::kConstant);
+
+    // The behaviours reach their motion's channels with many items added in between.
+    std::string later = Scene(2, keys, 1, 1);
+    later.erase(later.rfind("Pre/PostBehavior"));
+    for (int i = 0; i < 40; ++i) later += "AddNullObject N" + std::to_string(i) + "\n";
+    ASSERT_TRUE(Read(later + "Pre/PostBehavior 0 0\n", scene, error)) << error;
+    EXPECT_EQ(XOf(scene).After(), CurveBehavior::kReset);
+    EXPECT_EQ(XOf(scene).Evaluate(1.5), 0.0);
 }
 
 TEST(SceneEnvelopeTest, FrameKeyedMotionFindsAKeyOnItsFrame)

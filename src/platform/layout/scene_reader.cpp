@@ -136,7 +136,7 @@ bool BehaviorFromNumber(long n, CurveBehavior& out)
 std::string Shown(double v)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.17g", v);
+    std::snprintf(text, sizeof text, "%.10g", v);
     return text;
 }
 
@@ -211,7 +211,9 @@ private:
     bool inBone_ = false;       // a bone's keywords are passed over
     size_t lastMotion_ = kNoItem;
     std::string motionName_;          // "ObjectMotion of 'Ship'", for messages
-    std::vector<CMotionCurve*> lastCurves_;  // the channels of the last motion, in order
+    // The channels of the last version 2 motion, in order, as indexes into the motion of
+    // lastMotion_ (-1 for a channel read and dropped), until its behaviours are read.
+    std::vector<int> lastChannels_;
     std::vector<bool> hasMotion_;
     std::vector<int> parentLine_;
     std::vector<Reference> references_;
@@ -395,7 +397,7 @@ bool Reader::ReadMotion(const std::string& keyword)
     }
     lastMotion_ = owner;
     motionName_ = owner == kNoItem ? keyword : keyword + " of '" + scene_.items[owner].name + "'";
-    lastCurves_.clear();
+    lastChannels_.clear();
 
     if (!NextContentLine()) return Fail(blockLine, "the " + keyword + " block is cut off by the end of the file");
     bool ok = false;
@@ -406,7 +408,7 @@ bool Reader::ReadMotion(const std::string& keyword)
     else
         ok = ReadKeyList(keyword, blockLine, *motion);
     // A dropped motion's behaviours are read and dropped with it.
-    if (owner == kNoItem) std::fill(lastCurves_.begin(), lastCurves_.end(), nullptr);
+    if (owner == kNoItem) std::fill(lastChannels_.begin(), lastChannels_.end(), -1);
     return ok;
 }
 
@@ -485,7 +487,7 @@ bool Reader::ReadChannelLists(const std::string& keyword, int blockLine, ItemMot
             return Fail(lineNumber_, "'" + line_ + "' is not a key count of " + channel);
         CMotionCurve dropped;
         CMotionCurve* curve = c < ItemMotion::kChannels ? &motion.channels[c] : &dropped;
-        lastCurves_.push_back(curve == &dropped ? nullptr : curve);
+        lastChannels_.push_back(curve == &dropped ? -1 : static_cast<int>(c));
         bool spanWarned = false;
         for (long k = 0; k < keys; ++k) {
             if (!NextContentLine()) return Fail(blockLine, cutOff);
@@ -505,10 +507,10 @@ bool Reader::ReadChannelLists(const std::string& keyword, int blockLine, ItemMot
 bool Reader::ReadBehaviorPairs(const std::string& value)
 {
     // Only the channel key lists are followed by one.
-    if (lastCurves_.empty()) return true;
+    if (lastChannels_.empty()) return true;
     std::vector<double> v;
     if (!Numbers(Tokens(value), 0, v)) return false;
-    const size_t channels = lastCurves_.size();
+    const size_t channels = lastChannels_.size();
     // One pair for every channel, or one pair for them all.
     if (v.size() % 2 != 0 || (v.size() != 2 && v.size() != 2 * channels))
         return Fail(lineNumber_, "Pre/PostBehavior wants a pair of behaviours for each of the " +
@@ -518,10 +520,12 @@ bool Reader::ReadBehaviorPairs(const std::string& value)
         if (v[at] != std::floor(v[at]) || v[at + 1] != std::floor(v[at + 1]))
             return Fail(lineNumber_, "Pre/PostBehavior wants whole numbers");
         CMotionCurve dropped;
-        SetBehaviors(lastCurves_[c] ? *lastCurves_[c] : dropped, static_cast<long>(v[at]), static_cast<long>(v[at + 1]),
-                     ChannelName(static_cast<long>(c)));
+        const int index = lastChannels_[c];
+        CMotionCurve& curve =
+            index >= 0 && lastMotion_ != kNoItem ? scene_.items[lastMotion_].motion.channels[index] : dropped;
+        SetBehaviors(curve, static_cast<long>(v[at]), static_cast<long>(v[at + 1]), ChannelName(static_cast<long>(c)));
     }
-    lastCurves_.clear();
+    lastChannels_.clear();
     return true;
 }
 
