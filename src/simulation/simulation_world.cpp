@@ -25,7 +25,8 @@ unsigned CSimulationWorld::SetThreadCount(unsigned threads)
     return threads_;
 }
 
-CSimulationWorld::~CSimulationWorld() = default;
+// The host clock it set stands for this world's time only.
+CSimulationWorld::~CSimulationWorld() { ClearHostFrame(); }
 
 bool CSimulationWorld::AddActor(CSimulationActor& actor)
 {
@@ -76,8 +77,11 @@ void CSimulationWorld::Advance(double frameDuration)
 {
     // The host clock counts one frame for a frame of the host's rate and none for a step of
     // no time; any other step leaves the frames (the host is asked at the running time).
-    const double frames = frameDuration == 0.0 ? 0.0 : frameDuration == 1.0 / HostFrameRate() ? 1.0 : -1.0;
-    if (frames < 0.0) frameValid_ = false;
+    // A frame counted at another rate is no frame at this one.
+    const double rate = HostFrameRate();
+    const double frames = frameDuration == 0.0 ? 0.0 : frameDuration == 1.0 / rate ? 1.0 : -1.0;
+    if (frames < 0.0 || (frame_ != 0.0 && rate != frameRate_)) frameValid_ = false;
+    frameRate_ = rate;
     if (substeps_ > 0) {
         const double h = frameDuration / static_cast<double>(substeps_);
         const double start = frame_;
@@ -99,7 +103,8 @@ void CSimulationWorld::Advance(double frameDuration)
 
 void CSimulationWorld::StartHostClock(double time)
 {
-    const double frame = time * HostFrameRate();
+    frameRate_ = HostFrameRate();
+    const double frame = time * frameRate_;
     const double whole = std::nearbyint(frame);
     // time = F / rate comes back to F within a rounding step or two.
     frameValid_ = std::isfinite(frame) && std::fabs(frame - whole) <= 1e-9 * std::max(1.0, std::fabs(whole));

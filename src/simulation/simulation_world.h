@@ -87,9 +87,11 @@ private:
 
     double time_ = 0.0;
     // The frame the time stands for, counted in whole frames from the last SetTime and in
-    // substeps within a frame (see SetHostFrame); valid while frame_ is.
-    bool frameValid_ = false;
+    // substeps within a frame (see SetHostFrame), at the host's rate frameRate_; time 0 is
+    // frame 0 at any rate.
+    bool frameValid_ = true;
     double frame_ = 0.0;
+    double frameRate_ = 0.0;
     uint32_t substeps_ = 1;
     double gridSpacing_ = 1.0;
     uint16_t gridSize_ = 5;

@@ -129,6 +129,38 @@ TEST_F(HostClockTest, StepsThatAreNoFramesAskAtTheRunningTime)
             ExpectEvaluationAt(log, at, running, running - h, running + h);
         }
     }
+
+    // Frames counted at one rate say nothing of the time at another.
+    world.SetTime(0.0);
+    double running = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        world.Advance(1.0 / 30.0);
+        running = running + 1.0 / 30.0;
+    }
+    UseRate(25);
+    host.ClearParamLog();
+    world.Advance(1.0 / 25.0);
+    running = running + 1.0 / 25.0;
+    size_t at = 0;
+    ExpectEvaluationAt(log, at, running, running - HostHalfFrame(), running + HostHalfFrame());
+}
+
+TEST_F(HostClockTest, AWorldLeftAtItsFirstTimeCountsFromFrameZero)
+{
+    UseRate(30);
+    RidingActor actor;
+    actor.SetParent(host.AddItem(NB_ITEM_OBJECT, "Parent"));
+    CSimulationWorld world;
+    world.SetThreadCount(1);
+    world.AddActor(actor);
+    host.SetParamLogging(true);
+    const std::vector<CStandInHost::ParamCall>& log = host.ParamLog();
+    for (int frame = 1; frame <= 40; ++frame) {
+        host.ClearParamLog();
+        world.Advance(1.0 / 30.0);
+        size_t at = 0;
+        ExpectEvaluationAt(log, at, frame / 30.0, (frame - 0.5) / 30.0, (frame + 0.5) / 30.0);
+    }
 }
 
 std::string Number(double v)
