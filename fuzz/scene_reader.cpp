@@ -1,6 +1,7 @@
 // Fuzz target: any input read as a scene file. A refusal names the file and a line within the
-// input; a scene that is read has items whose parents and targets exist and whose parents form
-// no loop, and the stand-in host filled from it answers for its items at a few times.
+// input, and so does every warning; a scene that is read has items whose parents and targets
+// exist and whose parents form no loop, and the stand-in host filled from it answers for its
+// items at a few times.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (line < 1 || line > lines + 1) std::abort();
         return 0;
     }
+    // Warnings are "f.lws:LINE: text" too.
+    for (const std::string& warning : scene.warnings)
+        if (warning.rfind("f.lws:", 0) != 0 || warning.find(": ", 6) == std::string::npos) std::abort();
     const int count = static_cast<int>(scene.items.size());
     for (int i = 0; i < count; ++i) {
         const SceneItem& item = scene.items[i];

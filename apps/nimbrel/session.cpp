@@ -225,6 +225,7 @@ int PrepareHost(const SessionArgs& session, CStandInHost& host)
             Error(error);
             return kExitUsage;
         }
+        for (const std::string& warning : scene.warnings) Note("warning: " + warning);
         FillStandInHost(scene, host);
         if (!session.fpsGiven && scene.framesPerSecond) host.SetFrameRate(*scene.framesPerSecond);
     }

@@ -53,7 +53,7 @@ void CCamera::Update(double time)
     const auto* info = target_ ? static_cast<const HostItemInfo*>(LookUpHostGlobal(NB_GLOBAL_ITEM_INFO)) : nullptr;
     if (info && info->param) {
         double out[3] = {0.0, 0.0, 0.0};
-        info->param(target_, NB_PARAM_WORLD_POSITION, time, out);
+        info->param(target_, NB_PARAM_WORLD_POSITION, HostTimesFor(time).now, out);
         Vector3D d = Vector3D(out[0], out[1], out[2]) - position;
         Normalize(d);
         const double r = std::sqrt(d.x * d.x + d.z * d.z);

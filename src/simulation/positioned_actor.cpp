@@ -14,6 +14,13 @@ namespace {
 
 double g_framesPerSecond = 30.0;
 
+// The host clock: valid while the world's time is the one it was set for.
+struct HostClock {
+    bool valid = false;
+    double worldTime = 0.0;
+    double frame = 0.0;
+} g_hostClock;
+
 // Where the host says a parent is at one time: origin and the three (possibly scaled) axes.
 struct ParentSample {
     Vector3D position;
@@ -71,6 +78,8 @@ Vector3D RowOf(const Matrix4D& m, int row) { return {m.m[row][0], m.m[row][1], m
 bool SetHostFrameRate(double framesPerSecond)
 {
     if (!(framesPerSecond > 0.0) || !std::isfinite(framesPerSecond)) return false;
+    // The clock's frame stands for another time at another rate.
+    if (framesPerSecond != g_framesPerSecond) g_hostClock.valid = false;
     g_framesPerSecond = framesPerSecond;
     return true;
 }
@@ -78,6 +87,25 @@ bool SetHostFrameRate(double framesPerSecond)
 double HostFrameRate() { return g_framesPerSecond; }
 
 double HostHalfFrame() { return 0.5 / g_framesPerSecond; }
+
+void SetHostFrame(double worldTime, double frame)
+{
+    g_hostClock.valid = std::isfinite(worldTime) && std::isfinite(frame);
+    g_hostClock.worldTime = worldTime;
+    g_hostClock.frame = frame;
+}
+
+void ClearHostFrame() { g_hostClock.valid = false; }
+
+HostQueryTimes HostTimesFor(double time)
+{
+    if (g_hostClock.valid && time == g_hostClock.worldTime) {
+        const double f = g_hostClock.frame;
+        return {f / g_framesPerSecond, (f - 0.5) / g_framesPerSecond, (f + 0.5) / g_framesPerSecond};
+    }
+    const double h = HostHalfFrame();
+    return {time, time - h, time + h};
+}
 
 void CPositionedActor::Update(double time)
 {
@@ -109,9 +137,10 @@ void CPositionedActor::EvaluatePlacement(double time)
     }
 
     const double h = HostHalfFrame();
-    const ParentSample now = Sample(*info, parent_, time);
-    const ParentSample before = Sample(*info, parent_, time - h);
-    const ParentSample after = Sample(*info, parent_, time + h);
+    const HostQueryTimes at = HostTimesFor(time);
+    const ParentSample now = Sample(*info, parent_, at.now);
+    const ParentSample before = Sample(*info, parent_, at.before);
+    const ParentSample after = Sample(*info, parent_, at.after);
 
     // The parent's transform at the time: its axes as given (they carry its scale), then
     // its origin.

@@ -21,6 +21,23 @@ double HostFrameRate();
 // time from which a parent's velocity and angular velocity are estimated.
 double HostHalfFrame();
 
+// The host clock: the frame (a whole frame number plus the substeps passed, j / substeps) that
+// the world's time stands for. The world's time is a running sum of substeps and drifts from
+// frame / rate by rounding, so that an item keyed exactly on a frame could be asked about just
+// before or after its key; the host is asked at frame / rate instead. The world sets it as it
+// moves; ClearHostFrame forgets it.
+void SetHostFrame(double worldTime, double frame);
+void ClearHostFrame();
+// The times at which the host is asked about the world's `time` and half a frame before and
+// after: from the host clock's frame when `time` is the time it was set for, else time and
+// time -/+ HostHalfFrame().
+struct HostQueryTimes {
+    double now;
+    double before;
+    double after;
+};
+HostQueryTimes HostTimesFor(double time);
+
 // A placement with its motion: scale, then rotation, then translation.
 struct KinematicState {
     Vector3D position;

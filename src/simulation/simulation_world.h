@@ -52,7 +52,7 @@ public:
 
     double Time() const { return time_; }
     // Moves the clock without resetting particles or actors.
-    void SetTimeWithoutReset(double time) { time_ = time; }
+    void SetTimeWithoutReset(double time);
     uint32_t Substeps() const { return substeps_; }
     void SetSubsteps(uint32_t substeps) { substeps_ = substeps; }
     // Threads that share the walks of a substep: the machine's processor count unless set;
@@ -81,7 +81,17 @@ private:
     CFusedPass fused_;
     unsigned threads_ = 1;
     std::vector<CParticleSet*> sets_;
+    // Starts the host clock at `time`: its frame when the time is a whole frame of the
+    // host's rate, else no frame (the host is then asked at the running time).
+    void StartHostClock(double time);
+
     double time_ = 0.0;
+    // The frame the time stands for, counted in whole frames from the last SetTime and in
+    // substeps within a frame (see SetHostFrame), at the host's rate frameRate_; time 0 is
+    // frame 0 at any rate.
+    bool frameValid_ = true;
+    double frame_ = 0.0;
+    double frameRate_ = 0.0;
     uint32_t substeps_ = 1;
     double gridSpacing_ = 1.0;
     uint16_t gridSize_ = 5;

@@ -204,7 +204,7 @@ TEST(SceneReaderTest, MalformedScenesAreRefusedWithFileAndLine)
     const Case cases[] = {
         {"", "s.lws:1: not a scene file"},
         {"LWSX\n1\n", "s.lws:1: not a scene file"},
-        {"LWSC\n2\n", "s.lws:2: unknown scene version 2"},
+        {"LWSC\n6\n", "s.lws:2: unknown scene version 6"},
         {"LWSC\nthree\n", "s.lws:2: 'three' is not a scene version"},
         // More keys announced than given: the count's line.
         {head + "ObjectMotion (unnamed)\n 9\n 3\n" + key + key + "EndBehavior 1\n",

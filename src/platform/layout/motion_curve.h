@@ -1,5 +1,6 @@
-// CMotionCurve: one animated channel of a host item, keys interpolated by Kochanek-Bartels
-// (tension, continuity, bias) splines, straight or stepped spans where a key asks for one,
+// CMotionCurve: one animated channel of a host item, evaluated as the animator's envelopes
+// are: Kochanek-Bartels (tension, continuity, bias) splines, Hermite and 1D Bezier spans with
+// keyed tangents, 2D Bezier spans with handles in time and value, straight and stepped spans,
 // and a behaviour before the first and after the last key. ItemMotion: the nine channels of
 // an item (position, heading/pitch/bank in radians, scale) and the unit of their key times.
 #pragma once
@@ -19,11 +20,15 @@ enum class CurveBehavior {
     kLinear = 5,        // goes on along the end key's slope
 };
 
-// How the span that arrives at a key (from the key before it) is shaped.
+// How the span that arrives at a key (from the key before it) is shaped. A key's shape also
+// decides the tangent with which the next span leaves it.
 enum class SpanShape {
-    kSpline,   // Kochanek-Bartels through the neighbouring keys
-    kLinear,   // a straight line
-    kStepped,  // holds the earlier key's value up to this key
+    kSpline,    // Kochanek-Bartels through the neighbouring keys
+    kLinear,    // a straight line
+    kStepped,   // holds the earlier key's value up to this key
+    kHermite,   // cubic Hermite with the keys' own tangents
+    kBezier,    // 1D Bezier: the same curve as Hermite, from the same two tangents
+    kBezier2D,  // cubic Bezier in (time, value) through the keys' handles
 };
 
 struct CurveKey {
@@ -32,6 +37,11 @@ struct CurveKey {
     double tension = 0.0;
     double continuity = 0.0;
     double bias = 0.0;
+    // Hermite and 1D Bezier keys: [0] the incoming and [1] the outgoing tangent, each a change
+    // of value over a whole span (scaled down where the key has neighbours on both sides).
+    // 2D Bezier keys: [0], [1] the incoming handle's time and value offsets from the key,
+    // [2], [3] the outgoing handle's.
+    double param[4] = {0.0, 0.0, 0.0, 0.0};
     SpanShape shape = SpanShape::kSpline;
 };
 
@@ -40,9 +50,10 @@ public:
     // A curve without keys has the value `rest` at every time.
     explicit CMotionCurve(double rest = 0.0) : rest_(rest) {}
 
-    // Puts the key in time order; a key at the same time is replaced. Keys with a time or
-    // value that is not a finite number are refused.
+    // Puts the key in time order; a key at the same time is replaced. Keys with a time, value
+    // or parameter that is not a finite number are refused.
     bool SetKey(const CurveKey& key);
+    bool HasKeyAt(double time) const;
     const std::vector<CurveKey>& Keys() const { return keys_; }
 
     void SetBehaviors(CurveBehavior before, CurveBehavior after)
@@ -64,6 +75,8 @@ private:
     // The tangents of span i (value change over the whole span) at its start and its end.
     double StartTangent(size_t span) const;
     double EndTangent(size_t span) const;
+    // A 2D Bezier span: the curve's parameter for the time, then its value there.
+    double Bezier2D(size_t span, double time) const;
     // Outside the keyed stretch.
     double Beyond(double time, bool after) const;
 

@@ -1,11 +1,14 @@
-// Scene reader: a line reader over the keyword lines of a scene, the two forms of motion
-// blocks (the key lists of version 1 and the channel envelopes of later versions), item
-// references resolved after the whole file, and the parent loop check.
+// Scene reader: a line reader over the keyword lines of a scene, the three forms of motion
+// blocks (the key lists of version 1, the channel key lists of version 2 and the channel
+// envelopes of later versions), item references resolved after the whole file, and the
+// parent loop check.
 #include "platform/layout/scene_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -115,16 +118,26 @@ std::string ObjectNameFromPath(std::string path)
     return base;
 }
 
-CurveBehavior BehaviorFromNumber(long n)
+// The behaviours by their numbers; false for a number no behaviour has (then: stop).
+bool BehaviorFromNumber(long n, CurveBehavior& out)
 {
     switch (n) {
-    case 0: return CurveBehavior::kReset;
-    case 2: return CurveBehavior::kRepeat;
-    case 3: return CurveBehavior::kOscillate;
-    case 4: return CurveBehavior::kOffsetRepeat;
-    case 5: return CurveBehavior::kLinear;
-    default: return CurveBehavior::kConstant;  // 1, and values this reader does not know
+    case 0: out = CurveBehavior::kReset; return true;
+    case 1: out = CurveBehavior::kConstant; return true;
+    case 2: out = CurveBehavior::kRepeat; return true;
+    case 3: out = CurveBehavior::kOscillate; return true;
+    case 4: out = CurveBehavior::kOffsetRepeat; return true;
+    case 5: out = CurveBehavior::kLinear; return true;
+    default: out = CurveBehavior::kConstant; return false;
     }
+}
+
+// A number as the scene wrote it, for messages.
+std::string Shown(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", v);
+    return text;
 }
 
 const char* TypeWord(int type, bool plural)
@@ -164,14 +177,24 @@ private:
     // The next line that is not blank.
     bool NextContentLine();
     bool Fail(int line, const std::string& reason);
+    void Warn(int line, const std::string& text);
     // Parses every token as a finite number.
     bool Numbers(const std::vector<std::string>& tokens, size_t from, std::vector<double>& out);
 
     size_t AddItem(int type, const std::string& name);
     bool ReadMotion(const std::string& keyword);
     bool ReadKeyList(const std::string& keyword, int blockLine, ItemMotion& motion);
+    bool ReadChannelLists(const std::string& keyword, int blockLine, ItemMotion& motion);
     bool ReadEnvelopes(const std::string& keyword, int blockLine, ItemMotion& motion);
-    bool ReadEnvelope(int channelLine, CMotionCurve* curve);
+    bool ReadEnvelope(int channelLine, const std::string& channel, CMotionCurve* curve);
+    // A key of the later forms from "value time spantype p1 ... p6" (from the value on);
+    // `channel` names the channel in warnings, `spanWarned` keeps them to one per channel.
+    CurveKey EnvelopeKey(const std::vector<double>& v, const std::string& channel, bool& spanWarned);
+    // Adds the key to the curve, with a warning when it takes the place of another.
+    void PutKey(CMotionCurve& curve, const CurveKey& key, const std::string& channel);
+    void SetBehaviors(CMotionCurve& curve, long before, long after, const std::string& channel);
+    bool ReadBehaviorPairs(const std::string& value);
+    std::string ChannelName(long index) const;
     bool ReadReference(const std::string& keyword, const std::string& value);
     bool SkipBlock(int openLine, const char* what, bool braces);
     bool Resolve();
@@ -187,6 +210,10 @@ private:
     size_t current_ = kNoItem;  // the item the item-level keywords apply to
     bool inBone_ = false;       // a bone's keywords are passed over
     size_t lastMotion_ = kNoItem;
+    std::string motionName_;          // "ObjectMotion of 'Ship'", for messages
+    // The channels of the last version 2 motion, in order, as indexes into the motion of
+    // lastMotion_ (-1 for a channel read and dropped), until its behaviours are read.
+    std::vector<int> lastChannels_;
     std::vector<bool> hasMotion_;
     std::vector<int> parentLine_;
     std::vector<Reference> references_;
@@ -212,6 +239,11 @@ bool Reader::Fail(int line, const std::string& reason)
 {
     error_ = name_ + ":" + std::to_string(line) + ": " + reason;
     return false;
+}
+
+void Reader::Warn(int line, const std::string& text)
+{
+    scene_.warnings.push_back(name_ + ":" + std::to_string(line) + ": " + text);
 }
 
 bool Reader::Numbers(const std::vector<std::string>& tokens, size_t from, std::vector<double>& out)
@@ -252,8 +284,8 @@ bool Reader::Run()
     if (!NextLine()) return Fail(2, "the scene ends before its version");
     long version = 0;
     if (!ParseInt(line_, version)) return Fail(lineNumber_, "'" + line_ + "' is not a scene version");
-    if (version != 1 && (version < 3 || version > 5))
-        return Fail(lineNumber_, "unknown scene version " + std::to_string(version) + " (known: 1, 3, 4, 5)");
+    if (version < 1 || version > 5)
+        return Fail(lineNumber_, "unknown scene version " + std::to_string(version) + " (known: 1 to 5)");
     scene_.version = static_cast<int>(version);
 
     while (NextLine()) {
@@ -299,8 +331,15 @@ bool Reader::Run()
         } else if (keyword == "EndBehavior") {
             long n = 0;
             if (!ParseInt(value, n)) return Fail(lineNumber_, "EndBehavior wants 0 (reset), 1 (stop) or 2 (repeat)");
-            if (!inBone_ && lastMotion_ != kNoItem)
-                for (CMotionCurve& c : scene_.items[lastMotion_].motion.channels) c.SetBehaviors(c.Before(), BehaviorFromNumber(n));
+            if (!inBone_ && lastMotion_ != kNoItem) {
+                CurveBehavior after = CurveBehavior::kConstant;
+                if (!BehaviorFromNumber(n, after))
+                    Warn(lineNumber_, "end behaviour " + std::to_string(n) + " of the " + motionName_ +
+                                          " is not known; its value holds after the last key");
+                for (CMotionCurve& c : scene_.items[lastMotion_].motion.channels) c.SetBehaviors(c.Before(), after);
+            }
+        } else if (keyword == "Pre/PostBehavior") {
+            if (!ReadBehaviorPairs(value)) return false;
         } else if (keyword == "ParentObject" || keyword == "ParentItem" || keyword == "TargetObject" ||
                    keyword == "TargetItem") {
             if (!ReadReference(keyword, value)) return false;
@@ -357,10 +396,25 @@ bool Reader::ReadMotion(const std::string& keyword)
         motion = &scene_.items[owner].motion;
     }
     lastMotion_ = owner;
+    motionName_ = owner == kNoItem ? keyword : keyword + " of '" + scene_.items[owner].name + "'";
+    lastChannels_.clear();
 
     if (!NextContentLine()) return Fail(blockLine, "the " + keyword + " block is cut off by the end of the file");
-    const bool envelopes = line_.rfind("NumChannels", 0) == 0;
-    return envelopes ? ReadEnvelopes(keyword, blockLine, *motion) : ReadKeyList(keyword, blockLine, *motion);
+    bool ok = false;
+    if (line_.rfind("NumChannels", 0) == 0)
+        ok = ReadEnvelopes(keyword, blockLine, *motion);
+    else if (scene_.version == 2)
+        ok = ReadChannelLists(keyword, blockLine, *motion);
+    else
+        ok = ReadKeyList(keyword, blockLine, *motion);
+    // A dropped motion's behaviours are read and dropped with it.
+    if (owner == kNoItem) std::fill(lastChannels_.begin(), lastChannels_.end(), -1);
+    return ok;
+}
+
+std::string Reader::ChannelName(long index) const
+{
+    return "channel " + std::to_string(index) + " of the " + motionName_;
 }
 
 // Version 1: the channel count, the key count, then per key a line of channel values and a
@@ -370,7 +424,8 @@ bool Reader::ReadKeyList(const std::string& keyword, int blockLine, ItemMotion& 
     const std::string cutOff = "the " + keyword + " block is cut off by the end of the file";
     long channels = 0;
     if (!ParseInt(line_, channels) || channels < 1)
-        return Fail(lineNumber_, "'" + line_ + "' is not a channel count of " + keyword);
+        return Fail(lineNumber_, "'" + line_ + "' is not a channel count of " + keyword +
+                                     " (a whole number from 1 to 2147483647)");
     if (!NextContentLine()) return Fail(blockLine, cutOff);
     long keys = 0;
     const int countLine = lineNumber_;
@@ -399,6 +454,9 @@ bool Reader::ReadKeyList(const std::string& keyword, int blockLine, ItemMotion& 
         key.tension = spline[2];
         key.continuity = spline[3];
         key.bias = spline[4];
+        if (motion.channels[0].HasKeyAt(key.time))
+            Warn(lineNumber_, "a second key at frame " + Shown(key.time) + " in the " + motionName_ +
+                                  "; it takes the place of the first");
         for (long c = 0; c < channels && c < ItemMotion::kChannels; ++c) {
             const bool angle = c >= ItemMotion::kHeading && c <= ItemMotion::kBank;
             key.value = angle ? values[c] * kDegree : values[c];
@@ -408,31 +466,154 @@ bool Reader::ReadKeyList(const std::string& keyword, int blockLine, ItemMotion& 
     return true;
 }
 
-// Later versions: "NumChannels N", then per channel "Channel I" and an envelope block.
-bool Reader::ReadEnvelopes(const std::string& keyword, int blockLine, ItemMotion& motion)
+// Version 2: the channel count, then per channel its key count and one line per key,
+// "value time spantype p1 p2 p3 ..." as in the later envelopes (times in seconds, rotations in
+// radians); the behaviours follow the block on a line "Pre/PostBehavior", a pair per channel.
+bool Reader::ReadChannelLists(const std::string& keyword, int blockLine, ItemMotion& motion)
 {
+    const std::string cutOff = "the " + keyword + " block is cut off by the end of the file";
     long channels = 0;
-    if (!ParseInt(AfterWords(line_, 1), channels) || channels < 0)
-        return Fail(lineNumber_, "NumChannels wants a count");
+    if (!ParseInt(line_, channels) || channels < 1)
+        return Fail(lineNumber_, "'" + line_ + "' is not a channel count of " + keyword +
+                                     " (a whole number from 1 to 2147483647)");
     motion.timesInSeconds = true;
-    for (long i = 0; i < channels; ++i) {
-        if (!NextContentLine()) return Fail(blockLine, "the " + keyword + " block is cut off by the end of the file");
-        const std::vector<std::string> words = Tokens(line_);
-        long index = 0;
-        if (words[0] != "Channel" || words.size() < 2 || !ParseInt(words[1], index))
-            return Fail(lineNumber_, keyword + " announces " + std::to_string(channels) + " channels but gives " +
-                                         std::to_string(i));
-        // Channels this reader has no use for are read and dropped.
+    std::vector<double> v;
+    for (long c = 0; c < channels; ++c) {
+        const std::string channel = ChannelName(c);
+        if (!NextContentLine()) return Fail(blockLine, cutOff);
+        long keys = 0;
+        const int countLine = lineNumber_;
+        if (!ParseInt(line_, keys) || keys < 0)
+            return Fail(lineNumber_, "'" + line_ + "' is not a key count of " + channel);
         CMotionCurve dropped;
-        CMotionCurve* curve = index >= 0 && index < ItemMotion::kChannels ? &motion.channels[index] : &dropped;
-        if (!ReadEnvelope(lineNumber_, curve)) return false;
+        CMotionCurve* curve = c < ItemMotion::kChannels ? &motion.channels[c] : &dropped;
+        lastChannels_.push_back(curve == &dropped ? -1 : static_cast<int>(c));
+        bool spanWarned = false;
+        for (long k = 0; k < keys; ++k) {
+            if (!NextContentLine()) return Fail(blockLine, cutOff);
+            const std::vector<std::string> words = Tokens(line_);
+            double probe = 0.0;
+            if (words.size() < 2 || ParseReal(words[0], probe) == NumberResult::kNotANumber)
+                return Fail(countLine, channel + " announces " + std::to_string(keys) + " keys but gives " +
+                                           std::to_string(k));
+            if (!Numbers(words, 0, v)) return false;
+            if (v.size() < 3) return Fail(lineNumber_, "a key wants its value, time and span type");
+            PutKey(*curve, EnvelopeKey(v, channel, spanWarned), channel);
+        }
     }
     return true;
 }
 
+bool Reader::ReadBehaviorPairs(const std::string& value)
+{
+    // Only the channel key lists are followed by one.
+    if (lastChannels_.empty()) return true;
+    std::vector<double> v;
+    if (!Numbers(Tokens(value), 0, v)) return false;
+    const size_t channels = lastChannels_.size();
+    // One pair for every channel, or one pair for them all.
+    if (v.size() % 2 != 0 || (v.size() != 2 && v.size() != 2 * channels))
+        return Fail(lineNumber_, "Pre/PostBehavior wants a pair of behaviours for each of the " +
+                                     std::to_string(channels) + " channels, or one pair for all");
+    for (size_t c = 0; c < channels; ++c) {
+        const size_t at = v.size() == 2 ? 0 : 2 * c;
+        if (v[at] != std::floor(v[at]) || v[at + 1] != std::floor(v[at + 1]))
+            return Fail(lineNumber_, "Pre/PostBehavior wants whole numbers");
+        CMotionCurve dropped;
+        const int index = lastChannels_[c];
+        CMotionCurve& curve =
+            index >= 0 && lastMotion_ != kNoItem ? scene_.items[lastMotion_].motion.channels[index] : dropped;
+        SetBehaviors(curve, static_cast<long>(v[at]), static_cast<long>(v[at + 1]), ChannelName(static_cast<long>(c)));
+    }
+    lastChannels_.clear();
+    return true;
+}
+
+// Later versions: "NumChannels N", then per channel "Channel I" and an envelope block.
+bool Reader::ReadEnvelopes(const std::string& keyword, int blockLine, ItemMotion& motion)
+{
+    long channels = 0;
+    const std::string count = AfterWords(line_, 1);
+    if (!ParseInt(count, channels) || channels < 0)
+        return Fail(lineNumber_, "NumChannels wants a count of channels (a whole number from 0 to 2147483647), not '" +
+                                     count + "'");
+    motion.timesInSeconds = true;
+    for (long i = 0; i < channels; ++i) {
+        if (!NextContentLine()) return Fail(blockLine, "the " + keyword + " block is cut off by the end of the file");
+        const std::vector<std::string> words = Tokens(line_);
+        if (words[0] != "Channel" || words.size() < 2)
+            return Fail(lineNumber_, keyword + " announces " + std::to_string(channels) + " channels but gives " +
+                                         std::to_string(i));
+        long index = 0;
+        if (!ParseInt(words[1], index) || index < 0 || index >= channels)
+            return Fail(lineNumber_, "Channel " + words[1] + ": the " + keyword + " has " + std::to_string(channels) +
+                                         " channels, numbered 0 to " + std::to_string(channels - 1));
+        // Channels this reader has no use for are read and dropped.
+        CMotionCurve dropped;
+        CMotionCurve* curve = index < ItemMotion::kChannels ? &motion.channels[index] : &dropped;
+        if (!ReadEnvelope(lineNumber_, ChannelName(index), curve)) return false;
+    }
+    return true;
+}
+
+CurveKey Reader::EnvelopeKey(const std::vector<double>& v, const std::string& channel, bool& spanWarned)
+{
+    auto p = [&v](size_t i) { return v.size() > 2 + i ? v[2 + i] : 0.0; };  // p1 .. p6
+    CurveKey key;
+    key.value = v[0];
+    key.time = v[1];
+    const double type = v[2];
+    if (type == 5.0) {
+        key.shape = SpanShape::kBezier2D;
+        for (size_t i = 0; i < 4; ++i) key.param[i] = p(i + 1);
+        return key;
+    }
+    key.param[0] = p(4);
+    key.param[1] = p(5);
+    if (type == 0.0) {
+        key.shape = SpanShape::kSpline;
+        key.tension = p(1);
+        key.continuity = p(2);
+        key.bias = p(3);
+    } else if (type == 1.0) {
+        key.shape = SpanShape::kHermite;
+    } else if (type == 2.0) {
+        key.shape = SpanShape::kBezier;
+    } else if (type == 3.0) {
+        key.shape = SpanShape::kLinear;
+    } else if (type == 4.0) {
+        key.shape = SpanShape::kStepped;
+    } else {
+        key.shape = SpanShape::kLinear;
+        if (!spanWarned)
+            Warn(lineNumber_, "span type " + Shown(type) + " in " + channel +
+                                  " is not known; its spans are taken as straight lines");
+        spanWarned = true;
+    }
+    return key;
+}
+
+void Reader::PutKey(CMotionCurve& curve, const CurveKey& key, const std::string& channel)
+{
+    if (curve.HasKeyAt(key.time))
+        Warn(lineNumber_, "a second key at " + Shown(key.time) + " s in " + channel + "; it takes the place of the first");
+    curve.SetKey(key);
+}
+
+void Reader::SetBehaviors(CMotionCurve& curve, long before, long after, const std::string& channel)
+{
+    CurveBehavior b = CurveBehavior::kConstant, a = CurveBehavior::kConstant;
+    const bool knownBefore = BehaviorFromNumber(before, b);
+    const bool knownAfter = BehaviorFromNumber(after, a);
+    if (!knownBefore || !knownAfter)
+        Warn(lineNumber_, "behaviour " + std::to_string(knownBefore ? after : before) + " of " + channel +
+                              " is not known; the end key's value holds there");
+    curve.SetBehaviors(b, a);
+}
+
 // "{ Envelope", the key count, "Key value time shape p1 p2 p3 ...", "Behaviors pre post", "}".
 // Key times are in seconds and rotations in radians.
-bool Reader::ReadEnvelope(int channelLine, CMotionCurve* curve)
+bool Reader::ReadEnvelope(int channelLine, const std::string& channel, CMotionCurve* curve)
 {
     const std::string cutOff = "the channel begun here is cut off by the end of the file";
     if (!NextContentLine()) return Fail(channelLine, cutOff);
@@ -444,6 +625,7 @@ bool Reader::ReadEnvelope(int channelLine, CMotionCurve* curve)
     const CurveBehavior rest = CurveBehavior::kConstant;
     curve->SetBehaviors(rest, rest);
     long given = 0;
+    bool spanWarned = false, blockWarned = false;
     std::vector<double> v;
     while (NextContentLine()) {
         const std::vector<std::string> words = Tokens(line_);
@@ -458,26 +640,21 @@ bool Reader::ReadEnvelope(int channelLine, CMotionCurve* curve)
                 return Fail(lineNumber_, "the envelope announces " + std::to_string(keys) + " keys but gives more");
             if (!Numbers(words, 1, v)) return false;
             if (v.size() < 3) return Fail(lineNumber_, "a key wants its value, time and shape");
-            CurveKey key;
-            key.value = v[0];
-            key.time = v[1];
-            const double shape = v[2];
-            // 0 is a tension/continuity/bias span; the tangent-driven shapes (Hermite and Bezier)
-            // are taken as plain splines through the keys.
-            key.shape = shape == 3.0 ? SpanShape::kLinear : shape == 4.0 ? SpanShape::kStepped : SpanShape::kSpline;
-            if (shape == 0.0) {
-                key.tension = v.size() > 3 ? v[3] : 0.0;
-                key.continuity = v.size() > 4 ? v[4] : 0.0;
-                key.bias = v.size() > 5 ? v[5] : 0.0;
-            }
-            curve->SetKey(key);
+            PutKey(*curve, EnvelopeKey(v, channel, spanWarned), channel);
             ++given;
         } else if (words[0] == "Behaviors") {
             long before = 1, after = 1;
             if (words.size() < 3 || !ParseInt(words[1], before) || !ParseInt(words[2], after))
                 return Fail(lineNumber_, "Behaviors wants two numbers");
-            curve->SetBehaviors(BehaviorFromNumber(before), BehaviorFromNumber(after));
+            SetBehaviors(*curve, before, after, channel);
         } else if (words[0][0] == '{') {
+            // A block within the envelope (an expression, a modifier) changes the channel in
+            // ways not followed here.
+            const std::string block = Trim(line_.substr(1));
+            if (!blockWarned)
+                Warn(lineNumber_, "the '" + (block.empty() ? std::string("{") : block) + "' block in " + channel +
+                                      " is not evaluated; the channel follows its keys alone");
+            blockWarned = true;
             if (!SkipBlock(lineNumber_, "block", true)) return false;
         }
     }
@@ -489,10 +666,11 @@ bool Reader::ReadReference(const std::string& keyword, const std::string& value)
     const bool target = keyword.rfind("Target", 0) == 0;
     Reference ref{current_, target, NB_ITEM_OBJECT, 0, lineNumber_, keyword + " " + value};
     if (keyword == "ParentObject" || keyword == "TargetObject") {
-        // Version 1 counts objects from 1, later versions from 0.
+        // Versions 1 and 2 (whose item lines are version 1's) count objects from 1, later
+        // versions from 0.
         long n = 0;
         if (!ParseInt(value, n)) return Fail(lineNumber_, keyword + " wants an object number");
-        ref.ordinal = scene_.version == 1 ? n - 1 : n;
+        ref.ordinal = scene_.version <= 2 ? n - 1 : n;
     } else {
         // An item number: the type in the top four bits (1 object, 2 light, 3 camera, 4 bone),
         // the ordinal below; a bone's object is in the low sixteen bits, and the item rides

@@ -1,7 +1,8 @@
-// Reading the animator's scene files (text "LWSC", version 1 and versions 3 to 5) into a plain
-// description of their objects, lights and cameras with names, motions, pivot points, parents
-// and targets, and filling a stand-in host from it. What else a scene holds is passed over.
-// A malformed scene is refused with "FILE:LINE: reason".
+// Reading the animator's scene files (text "LWSC", versions 1 to 5) into a plain description
+// of their objects, lights and cameras with names, motions, pivot points, parents and targets,
+// and filling a stand-in host from it. What else a scene holds is passed over. A malformed
+// scene is refused with "FILE:LINE: reason"; what is read but cannot be followed exactly is
+// told in warnings of the same form.
 #pragma once
 
 #include <iosfwd>
@@ -31,13 +32,17 @@ struct SceneDescription {
     int version = 0;
     std::optional<double> framesPerSecond;
     std::vector<SceneItem> items;  // in file order; parents never form a loop
+    // "FILE:LINE: text", in file order: a span or behaviour of a kind no evaluation is known
+    // for (once per channel), a block inside an envelope that is not evaluated, a second key
+    // at the time of another in the same channel (the later one is kept).
+    std::vector<std::string> warnings;
 };
 
 // Reads a scene; `fileName` only names it in the message. Returns false with
 // "fileName:LINE: reason" in `error` (and `scene` in an unspecified state) when the scene is
-// malformed: not a scene, an unknown version, a motion announcing more keys than it gives, a
-// block cut off by the end of the file, a parent or target that does not exist, a parent loop,
-// a number that is not finite.
+// malformed: not a scene, an unknown version, a motion announcing more keys or channels than
+// it gives, a channel number outside the motion's channels, a block cut off by the end of the
+// file, a parent or target that does not exist, a parent loop, a number that is not finite.
 bool ReadScene(std::istream& in, const std::string& fileName, SceneDescription& scene, std::string& error);
 // The same from a file; one that cannot be opened gives "path: cannot be read: reason".
 bool ReadSceneFile(const std::string& path, SceneDescription& scene, std::string& error);

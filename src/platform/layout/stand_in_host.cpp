@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "geometry/matrix3d.h"
 #include "geometry/rotation.h"
@@ -189,9 +190,19 @@ struct Channels {
     Vector3D scale;
 };
 
+// The frame a time in seconds stands for. A time made from a whole frame, F / rate, comes
+// back to F only within a rounding step, and a key on frame F must be found on it.
+double FrameOf(double time, double fps)
+{
+    const double frame = time * fps;
+    const double whole = std::nearbyint(frame);
+    const double step = 4.0 * std::numeric_limits<double>::epsilon() * std::fabs(whole);
+    return std::fabs(frame - whole) <= step ? whole : frame;
+}
+
 Channels ChannelsAt(const ItemMotion& motion, double time, double fps)
 {
-    const double t = motion.timesInSeconds ? time : time * fps;
+    const double t = motion.timesInSeconds ? time : FrameOf(time, fps);
     const CMotionCurve* c = motion.channels;
     return {{c[ItemMotion::kX].Evaluate(t), c[ItemMotion::kY].Evaluate(t), c[ItemMotion::kZ].Evaluate(t)},
             {c[ItemMotion::kHeading].Evaluate(t), c[ItemMotion::kPitch].Evaluate(t), c[ItemMotion::kBank].Evaluate(t)},
