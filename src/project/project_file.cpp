@@ -229,7 +229,8 @@ SaveResult CProjectFile::Save(const std::string& fileName, std::string* reason)
 {
     CAtomicFile file;
     std::string problem;
-    bool saved = file.Open(fileName);
+    // A project file that is a link is the user's own: it is saved through the link.
+    bool saved = file.Open(fileName, LinkPolicy::kFollow);
     if (saved) {
         saved = Write(file.Stream(), &problem) && file.Commit();
         if (!saved) file.Discard();
