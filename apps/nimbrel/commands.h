@@ -38,6 +38,9 @@ extern const char* const kDumpHelp;
 void Error(const std::string& text);
 // "nimbrel: " + text on standard error.
 void Note(const std::string& text);
+// The text with every control character shown as an escape ("\\e", "\\x07"), and any
+// byte that is not part of UTF-8 text as "\\xNN", so that no name can steer the terminal.
+std::string Escaped(const std::string& text);
 // The one form in which the commands list a file: relative to the current folder when it lies
 // in it, else the whole path.
 std::string ShownPath(const std::string& path);
@@ -117,6 +120,10 @@ int PrepareHost(const SessionArgs& session, CStandInHost& host);
 // before `body` and closed with OK after it. Returns the status of `body` (kExitUsage when the
 // session could not start, among others for a malformed host scene, with its message).
 int RunEditorSession(const SessionArgs& session, const std::function<int(CMainDialog&)>& body);
+
+// Whether one of `outputs` would replace the project or the host scene of `args`: each such
+// output is told as an error and true returned.
+bool RefuseOutputsOverInputs(const std::vector<std::string>& outputs, const ProjectArgs& args);
 
 // Loads the project (when one is given) and applies the frame and oversampling overrides.
 // Returns kExitOk or kExitUsage (the message is printed).

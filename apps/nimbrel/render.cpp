@@ -129,10 +129,20 @@ int ReadRenderArgs(const std::vector<std::string>& list, RenderArgs& args)
 
 int Render(CMainDialog& editor, const RenderArgs& args)
 {
-    if (const int status = PrepareProject(editor, args.project); status != kExitOk) return status;
-    CTransport& transport = editor.Transport();
     const int32_t frame = args.frame ? *args.frame : args.frames->first;
     const int32_t last = args.frame ? *args.frame : args.frames->second;
+    // A picture never takes the place of the project or the host scene.
+    // (Of a very long sequence, the names of its first and last 10,000 frames.)
+    std::vector<std::string> pictures;
+    if (args.frame) pictures.push_back(args.output);
+    else
+        for (int64_t f = frame; f <= last; ++f) {
+            if (f - frame == 10000 && last - f >= 10000) f = last - 9999;
+            pictures.push_back(FrameFileName(args.output, static_cast<int32_t>(f)));
+        }
+    if (RefuseOutputsOverInputs(pictures, args.project)) return kExitUsage;
+    if (const int status = PrepareProject(editor, args.project); status != kExitOk) return status;
+    CTransport& transport = editor.Transport();
     if (frame < transport.StartFrame()) {
         Error("frame " + std::to_string(frame) + " lies before the start frame (" +
               std::to_string(transport.StartFrame()) + ")");
@@ -173,7 +183,7 @@ int Render(CMainDialog& editor, const RenderArgs& args)
         return kExitWriteFailed;
     }
     if (!args.project.quiet)
-        std::cout << "Created " << ShownPath(args.output) << " (" << args.width << "x" << args.height << ", frame "
+        std::cout << Escaped("Created " + ShownPath(args.output)) << " (" << args.width << "x" << args.height << ", frame "
                   << frame << ")\n";
     return kExitOk;
 }

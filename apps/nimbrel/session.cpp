@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "files/output_plan.h"
 #include "shell/main_dialog.h"
 #include "shell/module.h"
 #include "platform/layout/scene_reader.h"
@@ -17,8 +18,50 @@
 namespace nimbrel {
 namespace tool {
 
-void Error(const std::string& text) { std::cerr << "nimbrel: error: " << text << '\n'; }
-void Note(const std::string& text) { std::cerr << "nimbrel: " << text << '\n'; }
+std::string Escaped(const std::string& text)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    const auto escape = [&](unsigned char c) {
+        switch (c) {
+        case '\t': out += "\\t"; return;
+        case '\n': out += "\\n"; return;
+        case '\r': out += "\\r"; return;
+        case 0x1b: out += "\\e"; return;
+        default: out += "\\x"; out += kHex[c >> 4]; out += kHex[c & 15];
+        }
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            escape(c);
+            ++i;
+            continue;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // A whole UTF-8 sequence passes, unless it encodes a C1 control (U+0080 to U+009F).
+        const size_t length = c >= 0xf0 && c < 0xf5 ? 4 : c >= 0xe0 && c < 0xf0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+        bool whole = length > 0 && i + length <= text.size();
+        for (size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+        if (whole && length == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0) whole = false;
+        if (!whole) {
+            escape(c);
+            ++i;
+            continue;
+        }
+        out.append(text, i, length);
+        i += length;
+    }
+    return out;
+}
+
+void Error(const std::string& text) { std::cerr << "nimbrel: error: " << Escaped(text) << '\n'; }
+void Note(const std::string& text) { std::cerr << "nimbrel: " << Escaped(text) << '\n'; }
 
 std::string ShownPath(const std::string& path)
 {
@@ -253,6 +296,21 @@ int RunEditorSession(const SessionArgs& session, const std::function<int(CMainDi
     return status;
 }
 
+bool RefuseOutputsOverInputs(const std::vector<std::string>& outputs, const ProjectArgs& args)
+{
+    std::vector<std::pair<std::string, std::string>> inputs;
+    if (args.project) inputs.push_back({*args.project, "the project file"});
+    if (!args.hostScene.empty()) inputs.push_back({args.hostScene, "the host scene"});
+    bool refused = false;
+    for (const std::string& output : outputs)
+        for (const auto& [input, what] : inputs)
+            if (WritesOver(output, input)) {
+                Error(ShownPath(output) + " is " + what + ": choose another name for the output");
+                refused = true;
+            }
+    return refused;
+}
+
 int PrepareProject(CMainDialog& editor, const ProjectArgs& args)
 {
     namespace fs = std::filesystem;
@@ -275,7 +333,7 @@ int PrepareProject(CMainDialog& editor, const ProjectArgs& args)
             return kExitUsage;
         }
         // What the load could not use, one line each; the bake goes on.
-        for (const LoadDiagnostic& d : diagnostics) std::cerr << FormatDiagnostic(path, d) << '\n';
+        for (const LoadDiagnostic& d : diagnostics) std::cerr << Escaped(FormatDiagnostic(path, d)) << '\n';
         if (result == LoadResult::kCannotOpen) {
             Error("the project '" + path + "' cannot be read");
             return kExitUsage;

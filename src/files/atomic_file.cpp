@@ -139,6 +139,10 @@ void RemoveUnfinishedTemporaries() noexcept
         if (const char* path = slot.load()) ::unlink(path);
 }
 
+int ListForQuit(const std::string& path) { return Track(path); }
+
+void UnlistForQuit(int entry) { Untrack(entry); }
+
 std::vector<std::string> RemoveStaleTemporaries(const std::string& folder)
 {
     namespace fs = std::filesystem;

@@ -159,6 +159,11 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
 // Async-signal-safe: only atomic loads and unlink.
 void RemoveUnfinishedTemporaries() noexcept;
 
+// Lists a file of the caller's (a lock file) for RemoveUnfinishedTemporaries to remove as
+// well; returns its entry (-1 when it cannot be listed) for UnlistForQuit.
+int ListForQuit(const std::string& path);
+void UnlistForQuit(int entry);
+
 // Removes from `folder` the temporary files ("NAME.part-PID-N") and kept old files
 // ("NAME.old-PID-N") of processes that no longer run, as a process killed outright leaves
 // them. Returns the names removed.
