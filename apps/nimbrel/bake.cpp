@@ -458,25 +458,33 @@ int CheckBeforeTheWork(const CMainDialog& editor, const BakeArgs& args, const st
     }
     if (refused) return kExitUsage;
 
-    // The folders must take files before hours of simulation go into them.
+    // The folders must take files before hours of simulation go into them. The scene's folder
+    // (unless it is the output folder, which is made when missing) must exist already.
+    const auto absolute = [](const std::string& folder) {
+        std::error_code ec;
+        fs::path full = fs::absolute(folder.empty() ? "." : folder, ec).lexically_normal();
+        return full.has_filename() ? full : full.parent_path();
+    };
+    struct stat st {};
+    const bool specialScene =
+        args.sceneFile && ::stat(scenePath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    const std::string sceneFolder = fs::path(scenePath).parent_path().string();
+    const bool sceneApart = args.sceneFile && !specialScene && absolute(sceneFolder) != absolute(outDir);
+    if (sceneApart) {
+        std::error_code ec;
+        if (!fs::is_directory(sceneFolder.empty() ? "." : sceneFolder, ec)) {
+            Error("cannot write the scene " + ShownPath(scenePath) + ": its folder " +
+                  (fs::exists(sceneFolder, ec) ? "is not a folder" : "does not exist"));
+            return kExitUsage;
+        }
+    }
     if (const std::string why = ProbeFolder(outDir); !why.empty()) {
         Error("cannot write in the output folder " + ShownPath(outDir.empty() ? "." : outDir) + ": " + why);
         return kExitUsage;
     }
-    if (args.sceneFile) {
-        struct stat st {};
-        const bool special = ::stat(scenePath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-        const std::string folder = fs::path(scenePath).parent_path().string();
-        std::error_code ec;
-        if (!special && !fs::is_directory(folder.empty() ? "." : folder, ec)) {
-            Error("cannot write the scene " + ShownPath(scenePath) + ": its folder " +
-                  (fs::exists(folder, ec) ? "is not a folder" : "does not exist"));
-            return kExitUsage;
-        }
-        if (const std::string why = special ? std::string() : ProbeFolder(folder); !why.empty()) {
-            Error("cannot write the scene " + ShownPath(scenePath) + ": " + why);
-            return kExitUsage;
-        }
+    if (const std::string why = sceneApart ? ProbeFolder(sceneFolder) : std::string(); !why.empty()) {
+        Error("cannot write the scene " + ShownPath(scenePath) + ": " + why);
+        return kExitUsage;
     }
 
     std::string reason;

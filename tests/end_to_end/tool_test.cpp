@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,11 +163,13 @@ protected:
                             << more << "}\n";
     }
 
-    // Every file of a folder with its bytes.
+    // Every file of a folder with its bytes (a link with what it points to).
     static std::map<std::string, std::string> Snapshot(const fs::path& folder)
     {
         std::map<std::string, std::string> files;
-        for (const auto& e : fs::directory_iterator(folder)) files[e.path().filename().string()] = ReadAll(e.path());
+        for (const auto& e : fs::directory_iterator(folder))
+            files[e.path().filename().string()] =
+                e.is_symlink() ? "-> " + fs::read_symlink(e.path()).string() : ReadAll(e.path());
         return files;
     }
 
@@ -234,39 +237,183 @@ TEST_F(ToolTest, BakesAHandWrittenProject)
     EXPECT_EQ(CheckMotionFile(out / "Mist.nbm", 150, {"POSN", "FLAG", "COLR"}), 5u);
 }
 
-TEST_F(ToolTest, FilesThatCannotBeWrittenAreNamedAndTheOthersWritten)
+TEST_F(ToolTest, AFileThatCannotBeWrittenKeepsThePreviousBakeWhole)
 {
-    // An output folder whose parent is a regular file: nothing of the group can be written.
-    std::ofstream(root / "file") << "x";
-    const fs::path blocked = root / "file" / "sub";
-    ToolRun r = Tool({"bake", "--stop", "3", "--out", blocked.string()});
-    EXPECT_EQ(r.status, 1);
-    for (const char* file : {"NBGROUP.nbm", "NBGROUP.lwo", "default.lws"})
-        EXPECT_NE(r.err.find("cannot write " + (blocked / file).string() + ": Not a directory\n"), std::string::npos)
-            << r.err;
-    ExpectOnlyTheToolsWords(r);
-
-    // A scene on a full device: the motion and object files are still written, and the device
-    // stays a device.
-    r = Tool({"bake", "--stop", "3", "--out", out.string(), "--scene", "/dev/full"});
+    // A scene on a full device: the device stays a device, and the motion and object files of
+    // the bake before stay as they were, so no scene names files of two bakes.
+    ToolRun r = Tool({"bake", "--stop", "3", "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto before = Snapshot(out);
+    r = Tool({"bake", "--stop", "5", "--out", out.string(), "--scene", "/dev/full"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write /dev/full: No space left on device"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the previous files were kept"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
-    EXPECT_EQ(CheckMotionFile(out / "NBGROUP.nbm", 1000, {"POSN", "FLAG", "COLR"}), 3u);
-    EXPECT_TRUE(fs::exists(out / "NBGROUP.lwo"));
+    EXPECT_EQ(Snapshot(out), before);
+    EXPECT_EQ(r.out.find("Created"), std::string::npos) << r.out;
+    ExpectOnlyTheToolsWords(r);
 
-    // One group's motion file on a full disk: the other group records every frame.
+    // One group's motion file on a full disk: the other group's files are not replaced either.
+    r = Tool({"bake", Example("sparks_and_mist.prj"), "--out", out.string(), "--stop", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
     const fs::path sparks = out / "Sparks.nbm";
+    fs::remove(sparks);
     fs::create_symlink("/dev/full", sparks);
+    before = Snapshot(out);
     r = Tool({"bake", Example("sparks_and_mist.prj"), "--out", out.string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write " + sparks.string() + ": No space left on device"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_symlink(sparks));
-    EXPECT_EQ(CheckMotionFile(out / "Mist.nbm", 150, {"POSN", "FLAG", "COLR"}), 48u);
-    EXPECT_TRUE(fs::exists(out / "Sparks.lwo"));
-    EXPECT_TRUE(fs::exists(out / "sparks_and_mist.lws"));
-    EXPECT_EQ(r.out.find("Sparks.nbm"), std::string::npos) << r.out;  // not listed as written
+    EXPECT_EQ(CheckMotionFile(out / "Mist.nbm", 150, {"POSN", "FLAG", "COLR"}), 2u);
+    EXPECT_EQ(Snapshot(out), before);
+    EXPECT_EQ(r.out.find("Created"), std::string::npos) << r.out;  // nothing listed as written
     ExpectOnlyTheToolsWords(r);
+}
+
+TEST_F(ToolTest, ABakeThatCannotSucceedIsRefusedBeforeTheWork)
+{
+    std::ofstream(root / "file") << "x";
+    fs::create_symlink(root / "nowhere", root / "dangling");
+    WriteProject(root / "p.prj", "G", 10, "");
+    // A group of 70,000 particles writes Big_2.lwo, which the group Big_2 writes too.
+    WriteProject(root / "clash.prj", "Big", 70000,
+                 "\tAddInstance \"Particle Group\" 2 \"Big_2\"\n\t{\n\t\tNumParticles 10\n\t}\n");
+    // 400,000 particles take 6,800,036 bytes a frame: 1000 frames outgrow 32-bit sizes.
+    WriteProject(root / "long.prj", "Long", 400000, "");
+    std::ofstream(root / "s.lws") << "LWSC\n3\n\nFirstFrame 1\n";
+    const std::string p = (root / "p.prj").string();
+    const std::string o = out.string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"bake", (root / "clash.prj").string(), "--out", o},
+         "group \"Big\" and group \"Big_2\" would both write " + (out / "Big_2.lwo").string()},
+        {{"bake", p, "--out", o, "--scene", p}, "the scene would write " + p + ", which is the project file"},
+        {{"bake", p, "--out", o, "--scene", o + "/sub/../G.nbm"}, "group \"G\" and the scene would both write"},
+        {{"bake", p, "--out", o, "--host-scene", (root / "s.lws").string(), "--scene", (root / "s.lws").string()},
+         "which is the host scene"},
+        {{"render", p, "--frame", "1", "-o", p}, p + " is the project file"},
+        {{"bake", (root / "long.prj").string(), "--out", o, "--stop", "1000"},
+         "the motion file of group \"Long\" would hold 1000 frames of 400000 particles, 6800036 bytes a frame: "
+         "6800036026 bytes, more than its 32-bit sizes hold (4294967302); record at most 631 frames of it"},
+        {{"bake", p, "--out", (root / "file" / "sub").string()}, "cannot write in the output folder " +
+                                                                    (root / "file" / "sub").string() + ": Not a directory"},
+        {{"bake", p, "--out", (root / "dangling").string()}, "is a symbolic link to " + (root / "nowhere").string() +
+                                                                 ", which does not exist"},
+        {{"bake", p, "--out", o, "--scene", (root / "missing" / "s.lws").string()}, "its folder does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ToolRun r = Tool(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind("nimbrel: error: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(root / "nowhere"));
+        EXPECT_EQ(ReadAll(root / "p.prj").rfind("NIMBREL 1\n", 0), 0u);
+        EXPECT_EQ(ReadAll(root / "s.lws"), "LWSC\n3\n\nFirstFrame 1\n");
+    }
+}
+
+TEST_F(ToolTest, ASecondBakeIntoTheFolderIsRefusedWhileOneRuns)
+{
+    // Another bake holds the folder's lock.
+    fs::create_directories(out);
+    const int held = ::open((out / ".nimbrel-lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::write(held, "4242\n", 5), 5);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ToolRun r = Tool({"bake", "--stop", "2", "--out", out.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("another bake (process 4242) is writing into " + out.string()), std::string::npos) << r.err;
+    EXPECT_EQ(Snapshot(out).size(), 1u);
+    ::close(held);
+
+    // Once it is gone the folder is free, and the lock file leaves with the bake.
+    r = Tool({"bake", "--stop", "2", "--out", out.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(out / ".nimbrel-lock"));
+    EXPECT_TRUE(fs::exists(out / "NBGROUP.nbm"));
+}
+
+TEST_F(ToolTest, ALinkAtAnOutputsNameIsReplacedNotFollowed)
+{
+    fs::create_directories(out);
+    std::ofstream(root / "victim") << "keep me";
+    fs::create_symlink("../victim", out / "NBGROUP.nbm");
+    fs::create_symlink("../nothing", out / "NBGROUP.lwo");
+    const ToolRun r = Tool({"bake", "--stop", "2", "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(root / "victim"), "keep me");
+    EXPECT_FALSE(fs::exists(root / "nothing"));
+    for (const char* name : {"NBGROUP.nbm", "NBGROUP.lwo"}) {
+        EXPECT_FALSE(fs::is_symlink(out / name)) << name;
+        EXPECT_NE(r.err.find((out / name).string() + " is a symbolic link (to ../"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(CheckMotionFile(out / "NBGROUP.nbm", 1000, {"POSN", "FLAG", "COLR"}), 2u);
+}
+
+TEST_F(ToolTest, AGroupWhoseParticlesCannotBeHadWritesNothing)
+{
+    // Four thousand million particles: no machine gives the memory.
+    const fs::path project = root / "huge.prj";
+    WriteProject(project, "Small", 10,
+                 "\tAddInstance \"Particle Group\" 2 \"Huge\"\n\t{\n\t\tNumParticles 4000000000\n\t}\n");
+    fs::create_directories(out);
+    std::ofstream(out / "Huge.nbm") << "the good motion file";
+    const ToolRun r = Tool({"bake", project.string(), "--out", out.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "nimbrel: error: memory for the 4000000000 particles of group \"Huge\" could not be had: "
+                     "nothing written for it\n");
+    EXPECT_EQ(ReadAll(out / "Huge.nbm"), "the good motion file");
+    EXPECT_FALSE(fs::exists(out / "Huge.lwo"));
+    EXPECT_EQ(ReadAll(out / "huge.lws").find("Huge"), std::string::npos);
+    EXPECT_EQ(CheckMotionFile(out / "Small.nbm", 10, {"POSN", "FLAG", "COLR"}), 2u);
+}
+
+TEST_F(ToolTest, WhatEarlierBakesLeftIsClearedOrNamed)
+{
+    // A bake killed outright left its temporary file; a process that still runs keeps its own.
+    fs::create_directories(out);
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    const std::string stale = "L.nbm.part-" + std::to_string(child) + "-1";
+    const std::string live = "L.nbm.part-" + std::to_string(getpid()) + "-1";
+    std::ofstream(out / stale) << "half";
+    std::ofstream(out / live) << "half";
+    // The group had 70,000 particles and so two objects; now it has 10.
+    WriteProject(root / "L.prj", "L", 70000, "");
+    ToolRun r = Tool({"bake", (root / "L.prj").string(), "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(out / stale));
+    EXPECT_TRUE(fs::exists(out / live));
+    EXPECT_NE(r.err.find("nimbrel: removed " + (out / stale).string() + ", left by a bake that did not end"),
+              std::string::npos)
+        << r.err;
+    WriteProject(root / "L.prj", "L", 10, "");
+    r = Tool({"bake", (root / "L.prj").string(), "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("nimbrel: " + (out / "L_2.lwo").string() + ", " + (out / "L_2.nbo").string() +
+                         " are left from an earlier bake of group \"L\" (it now makes 1 object); the new scene does "
+                         "not load them"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::exists(out / "L_2.lwo"));  // named, not removed
+}
+
+TEST_F(ToolTest, ControlCharactersOfNamesReachTheTerminalEscaped)
+{
+    // A group whose name would set the terminal's title.
+    WriteProject(root / "t.prj", "\x1b]0;TITLE\x07", 3, "");
+    const ToolRun r = Tool({"bake", (root / "t.prj").string(), "--out", out.string(), "--no-scene"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Created " + (out / "\\e]0;TITLE\\x07.nbm").string()), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(r.out.find('\x07'), std::string::npos);
 }
 
 TEST_F(ToolTest, ABakeOntoAFullDiskKeepsThePreviousFiles)
