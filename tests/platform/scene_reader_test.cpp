@@ -301,5 +301,29 @@ TEST(SceneReaderTest, HostRefusesParentLoopsAndSelfTargets)
     ExpectNear(host.PositionAt(b, 0), {0, 0, 5});
 }
 
+TEST(SceneReaderTest, AParentChainInAnyOrderIsLinkedWhole)
+{
+    // Items that name a later item, an earlier one, or form a long chain: every link is made,
+    // and the host still refuses a loop.
+    SceneDescription scene;
+    const int n = 5000;
+    for (int i = 0; i < n; ++i) {
+        SceneItem item;
+        item.name = "N" + std::to_string(i);
+        // Even items hang from the next odd one, odd items from the item before them.
+        item.parent = i % 2 == 0 ? (i + 1 < n ? i + 1 : -1) : i - 1 - (i > 1 ? 1 : 0);
+        scene.items.push_back(item);
+    }
+    scene.items[1].parent = -1;
+    CStandInHost host;
+    const std::vector<HostItemID> ids = FillStandInHost(scene, host);
+    ASSERT_EQ(ids.size(), static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int p = scene.items[static_cast<size_t>(i)].parent;
+        EXPECT_EQ(host.Parent(ids[static_cast<size_t>(i)]), p >= 0 ? ids[static_cast<size_t>(p)] : nullptr) << i;
+    }
+    EXPECT_FALSE(host.SetParent(ids[1], ids[n - 1]));
+}
+
 }  // namespace
 }  // namespace nimbrel

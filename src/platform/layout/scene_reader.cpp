@@ -3,6 +3,8 @@
 // references resolved after the whole file, and the parent loop check.
 #include "platform/layout/scene_reader.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -592,9 +594,40 @@ std::vector<HostItemID> FillStandInHost(const SceneDescription& scene, CStandInH
         host.SetPivot(id, item.pivot);
         ids.push_back(id);
     }
-    for (size_t i = 0; i < scene.items.size(); ++i) {
+    // Each parent is set before the parents above it, deepest items first: the host's loop
+    // check then walks only the part of the chain already linked, so a chain of N items is
+    // linked in linear time, not quadratic. (The reader refused loops already.)
+    const size_t n = scene.items.size();
+    const auto parentOf = [&](size_t i) {
+        const int p = scene.items[i].parent;
+        return p >= 0 && static_cast<size_t>(p) < n ? static_cast<size_t>(p) : n;
+    };
+    std::vector<size_t> depth(n, 0);
+    std::vector<unsigned char> known(n, 0);  // 0 not yet, 1 on the walk under way, 2 known
+    std::vector<size_t> walk;
+    for (size_t start = 0; start < n; ++start) {
+        walk.clear();
+        size_t at = start;
+        while (at < n && known[at] == 0) {
+            known[at] = 1;
+            walk.push_back(at);
+            at = parentOf(at);
+        }
+        size_t d = at < n && known[at] == 2 ? depth[at] + 1 : 0;
+        for (auto it = walk.rbegin(); it != walk.rend(); ++it, ++d) {
+            depth[*it] = d;
+            known[*it] = 2;
+        }
+    }
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return depth[a] > depth[b]; });
+    for (const size_t i : order) {
         const SceneItem& item = scene.items[i];
         if (item.parent >= 0) host.SetParent(ids[i], ids[static_cast<size_t>(item.parent)]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const SceneItem& item = scene.items[i];
         if (item.target >= 0) host.SetTarget(ids[i], ids[static_cast<size_t>(item.target)]);
     }
     return ids;
