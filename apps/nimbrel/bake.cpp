@@ -50,7 +50,7 @@ const char* const kBakeHelp =
     "  --oversampling N    simulation substeps per frame, 1 to 1000\n"
     "  --threads N         threads that share the simulation (default: the machine's\n"
     "                      processors); the files are the same for every count\n"
-    "  --fps N             the scene's frame rate, above 0 and at most 1000 (default: the host\n"
+    "  --fps N             the scene's frame rate, from 0.001 to 1000 (default: the host\n"
     "                      scene's, else 30)\n"
     "  --content DIR       the host's content folder (default: the current folder)\n"
     "  --host-scene FILE.lws\n"

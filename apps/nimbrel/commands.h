@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/layout/scene_reader.h"
+
 namespace nimbrel {
 
 class CMainDialog;
@@ -47,7 +49,7 @@ std::string ShownPath(const std::string& path);
 
 // The largest substep count and frame rate the options take.
 inline constexpr uint32_t kMaxOversampling = 1000;
-inline constexpr double kMaxFramesPerSecond = 1000.0;
+// (The frame rate's range, kMinFramesPerSecond to kMaxFramesPerSecond, is the host scene's.)
 
 // Reads the arguments one by one: "--name value" and "--name=value" forms.
 class ArgReader {

@@ -172,8 +172,8 @@ int ReadProjectArg(ArgReader& reader, ProjectArgs& args)
     if (reader.Is("--fps")) {
         if (!reader.Value(value)) return -1;
         double fps = 0.0;
-        if (!ParsePositiveReal(value, fps) || fps > kMaxFramesPerSecond) {
-            Error("--fps wants a frame rate above 0 and at most " + std::to_string(int(kMaxFramesPerSecond)) +
+        if (!ParsePositiveReal(value, fps) || fps < kMinFramesPerSecond || fps > kMaxFramesPerSecond) {
+            Error("--fps wants a frame rate from 0.001 to " + std::to_string(int(kMaxFramesPerSecond)) +
                   ", not '" + value + "'");
             return -1;
         }

@@ -231,6 +231,8 @@ TEST(SceneReaderTest, MalformedScenesAreRefusedWithFileAndLine)
         {head + "PivotPoint 0 1e999 0\n", "s.lws:5: '1e999' is not a finite number"},
         {"LWSC\n1\nFramesPerSecond inf\n", "s.lws:3: 'inf' is not a finite number"},
         {"LWSC\n1\nFramesPerSecond 0\n", "s.lws:3: FramesPerSecond wants a rate above 0"},
+        {"LWSC\n1\nFramesPerSecond 1e308\n", "s.lws:3: FramesPerSecond 1e308 lies outside 0.001 to 1000 frames a second"},
+        {"LWSC\n1\nFramesPerSecond 1e-300\n", "s.lws:3: FramesPerSecond 1e-300 lies outside 0.001 to 1000 frames a second"},
         {"LWSC\n3\nAddNullObject N\nObjectMotion\nNumChannels 1\nChannel 0\n{ Envelope\n 1\n Key 0 -inf 0\n}\n",
          "s.lws:9: '-inf' is not a finite number"},
         // Keys that do not fit their block.

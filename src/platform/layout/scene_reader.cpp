@@ -269,6 +269,8 @@ bool Reader::Run()
             const NumberResult r = ParseReal(value, fps);
             if (r == NumberResult::kNotFinite) return Fail(lineNumber_, "'" + value + "' is not a finite number");
             if (r != NumberResult::kOk || fps <= 0.0) return Fail(lineNumber_, "FramesPerSecond wants a rate above 0");
+            if (fps < kMinFramesPerSecond || fps > kMaxFramesPerSecond)
+                return Fail(lineNumber_, "FramesPerSecond " + value + " lies outside 0.001 to 1000 frames a second");
             scene_.framesPerSecond = fps;
         } else if (keyword == "LoadObject" || keyword == "LoadObjectLayer") {
             // LoadObjectLayer LAYER [ID] PATH
