@@ -250,6 +250,10 @@ int PrepareHost(const SessionArgs& session, CStandInHost& host)
     std::error_code ec;
     std::string content = session.content;
     if (content.empty()) content = fs::current_path(ec).string();
+    // A relative folder is taken from the current one, so the scene's paths come out the same
+    // whichever way the folder was given.
+    else if (fs::path(content).is_relative())
+        content = (fs::current_path(ec) / content).lexically_normal().string();
     if (ec) {
         Error("the current directory cannot be read: " + ec.message());
         return kExitUsage;

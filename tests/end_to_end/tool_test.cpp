@@ -529,6 +529,23 @@ TEST_F(ToolTest, WrittenFilesAreListedInOneForm)
     EXPECT_EQ(r.out, "Created out/bad.lws\nRecorded frames 0 to 1 (2 frames) of 2 particle groups\n");
 }
 
+TEST_F(ToolTest, TheContentFolderGivesTheSamePathsHoweverItIsGiven)
+{
+    fs::create_directories(root / "content");
+    const Start here{root, {}};
+    std::vector<std::string> scenes;
+    for (const std::string& content : {std::string("content"), std::string("./content/"), (root / "content").string()}) {
+        const ToolRun r = Tool({"bake", "--stop", "2", "--out", "content/out", "--content", content, "--settings",
+                                (root / "settings").string()},
+                               false, here);
+        ASSERT_EQ(r.status, 0) << r.err;
+        scenes.push_back(ReadAll(root / "content" / "out" / "default.lws"));
+    }
+    EXPECT_NE(scenes[0].find("LoadObject out/NBGROUP.lwo\r\n"), std::string::npos) << scenes[0];
+    EXPECT_EQ(scenes[1], scenes[0]);
+    EXPECT_EQ(scenes[2], scenes[0]);
+}
+
 TEST_F(ToolTest, RefusalsWriteNothing)
 {
     std::ofstream(root / "notes.prj") << "just some text\n";
