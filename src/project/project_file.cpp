@@ -1,9 +1,12 @@
 // Saving, loading and clearing whole projects, and the two option blocks of the project file.
 #include "project/project_file.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -266,6 +269,37 @@ LoadResult CProjectFile::Read(std::istream& in, std::string_view name, std::vect
         copy << in.rdbuf();
         std::istringstream buffered(copy.str());
         return Read(buffered, name, diagnostics);
+    }
+
+    // The signature line itself: a version that is no number, and a file whose lines end in a
+    // lone CR (which the reader would take as one long line, loading nothing), are damage to
+    // name, not a newer version or an empty project.
+    {
+        std::string first;
+        std::getline(in, first);
+        in.clear();
+        in.seekg(start);
+        if (!first.empty() && first.back() == '\r') first.pop_back();
+        const size_t cr = first.find('\r');
+        std::string problem;
+        if (cr != std::string::npos && first.compare(0, std::strlen(kProjectTag), kProjectTag) == 0)
+            problem = "the lines end in a lone carriage return (CR); the file needs LF or CR LF line ends";
+        else if (first.compare(0, std::strlen(kProjectTag), kProjectTag) == 0 &&
+                 (first.size() == std::strlen(kProjectTag) || first[std::strlen(kProjectTag)] == ' ' ||
+                  first[std::strlen(kProjectTag)] == '\t')) {
+            std::string version = first.substr(std::strlen(kProjectTag));
+            version.erase(0, version.find_first_not_of(" \t"));
+            version.erase(version.find_last_not_of(" \t") + 1);
+            if (version.empty()) problem = "the signature \"" + std::string(kProjectTag) + "\" has no version number";
+            else if (version.find_first_not_of("0123456789") != std::string::npos)
+                problem = "the version \"" + Shown(version) + "\" after \"" + kProjectTag + "\" is not a whole number";
+        }
+        if (!problem.empty()) {
+            const LoadDiagnostic d{1, problem};
+            Message(FormatDiagnostic(name, d) + ".\n\nThe project was not loaded; the current project is kept.");
+            if (diagnostics) diagnostics->push_back(d);
+            return LoadResult::kDamaged;
+        }
     }
 
     int header;

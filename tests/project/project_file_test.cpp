@@ -278,6 +278,30 @@ TEST(ProjectFile, ForeignKeysAndBlocksAreSkipped)
     EXPECT_EQ(m.InstanceNames(), (std::vector<std::string>{"Gravity/G"}));
 }
 
+TEST(ProjectFile, ABadVersionOrLoneCarriageReturnsAreNamedAsDamage)
+{
+    const struct {
+        const char* text;
+        const char* problem;
+    } cases[] = {
+        {"NIMBREL\r\nDataBook \r\n{\r\n}\r\n", "the signature \"NIMBREL\" has no version number"},
+        {"NIMBREL x\r\n", "the version \"x\" after \"NIMBREL\" is not a whole number"},
+        {"NIMBREL -1\n", "the version \"-1\" after \"NIMBREL\" is not a whole number"},
+        {"NIMBREL 1\rDataBook\r{\r}\r", "the lines end in a lone carriage return (CR); the file needs LF or CR LF line ends"},
+    };
+    for (const auto& c : cases) {
+        ProjectModel m;
+        m.table.BuildDefaultProject();
+        std::vector<LoadDiagnostic> diagnostics;
+        std::istringstream in(c.text);
+        EXPECT_EQ(m.file.Read(in, "p.prj", &diagnostics), LoadResult::kDamaged) << c.text;
+        ASSERT_EQ(diagnostics.size(), 1u) << c.text;
+        EXPECT_EQ(diagnostics[0].line, 1u);
+        EXPECT_EQ(diagnostics[0].text, c.problem);
+        EXPECT_EQ(m.table.InstanceCount(), 5u);  // the project is kept
+    }
+}
+
 TEST(ProjectFile, InputWithoutTheSignatureLeavesTheProjectAlone)
 {
     struct Case {
