@@ -1,7 +1,7 @@
 // Saving, loading and clearing whole projects, and the two option blocks of the project file.
 #include "project/project_file.h"
 
-#include <cstring>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -230,6 +230,14 @@ bool CProjectFile::Write(std::ostream& out, std::string* problem)
 
 SaveResult CProjectFile::Save(const std::string& fileName, std::string* reason)
 {
+    // A file that nobody may write is kept that way on purpose: it is replaced only when the
+    // user says so (without a way to ask, it is not).
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+        const std::string question = "\"" + fileName + "\" is read-only. Replace it?";
+        if (!context_.prompts || context_.prompts->MessageBox(question, "", MessageButtons::kYesNo) != kIdYes)
+            return SaveResult::kKept;
+    }
     CAtomicFile file;
     std::string problem;
     // A project file that is a link is the user's own: it is saved through the link.

@@ -57,6 +57,7 @@ enum class SaveResult {
     kSaved,
     kCannotWrite,  // the file could not be written or completed; an old file is unchanged
     kCannotStore,  // the project holds a value a project file cannot store (said); nothing written
+    kKept,         // the file is read-only and the user chose to keep it; nothing written
 };
 
 enum class LoadResult {

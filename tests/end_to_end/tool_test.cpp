@@ -704,6 +704,14 @@ TEST_F(ToolTest, NewWritesTheDefaultProjectThatBakes)
     r = Tool({"new", project.string(), "--force"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadAll(project).rfind("NIMBREL 1\r\n", 0), 0u);
+    // A read-only file is named so, and replaced only with --force, which is said.
+    fs::permissions(project, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    r = Tool({"new", project.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("exists and is read-only; use --force"), std::string::npos) << r.err;
+    r = Tool({"new", project.string(), "--force"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("was read-only; it was replaced as --force asked"), std::string::npos) << r.err;
     // A device is written in place, never replaced by a file.
     r = Tool({"new", "/dev/full", "--force"});
     EXPECT_EQ(r.status, 1);

@@ -2,6 +2,7 @@
 // safely, clearing, and loading damaged or foreign input.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -377,6 +378,24 @@ TEST(ProjectFile, SaveReplacesTheFileOnlyWhenComplete)
     for (const auto& entry : std::filesystem::directory_iterator(m.temp.path))
         if (entry.is_regular_file()) ++files;
     EXPECT_EQ(files, 1u);  // p.prj; no temporary file is left behind (settings are in a folder)
+}
+
+TEST(ProjectFile, AReadOnlyFileIsReplacedOnlyWhenTheUserSaysSo)
+{
+    ProjectModel m;
+    m.table.BuildDefaultProject();
+    const auto path = m.Path("locked.prj");
+    WriteText(path, "mine");
+    ::chmod(path.c_str(), 0444);
+    m.prompts.AnswerMessage(kIdNo);
+    EXPECT_EQ(m.file.Save(path.string()), SaveResult::kKept);
+    ASSERT_EQ(m.prompts.Records().size(), 1u);
+    EXPECT_EQ(m.prompts.Records()[0].text, "\"" + path.string() + "\" is read-only. Replace it?");
+    EXPECT_EQ(m.prompts.Records()[0].buttons, MessageButtons::kYesNo);
+    EXPECT_EQ(ReadText(path), "mine");
+    m.prompts.AnswerMessage(kIdYes);
+    EXPECT_EQ(m.file.Save(path.string()), SaveResult::kSaved);
+    EXPECT_EQ(ReadText(path), m.SaveText());
 }
 
 TEST(ProjectFile, ClearAsksFirst)
