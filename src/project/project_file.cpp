@@ -384,7 +384,26 @@ LoadResult CProjectFile::Load(const std::string& fileName, std::vector<LoadDiagn
         Message("The project \"" + fileName + "\" could not be opened.");
         return LoadResult::kCannotOpen;
     }
-    const LoadResult result = Read(in, fileName, diagnostics);
+    // What is read is bounded: a device or pipe that never ends (/dev/zero), or a file far
+    // larger than any project, is damage to name, not a read without end. The file is read
+    // into memory up to the bound.
+    std::string text;
+    {
+        std::vector<char> block(1 << 16);
+        while (in && text.size() <= kMaxProjectBytes) {
+            in.read(block.data(), static_cast<std::streamsize>(block.size()));
+            text.append(block.data(), static_cast<size_t>(in.gcount()));
+        }
+    }
+    if (text.size() > kMaxProjectBytes) {
+        const LoadDiagnostic d{0, "the file is larger than " + std::to_string(kMaxProjectBytes >> 20) +
+                                      " MB, which no project is; it was not read to its end"};
+        Message(FormatDiagnostic(fileName, d) + ".\n\nThe project was not loaded; the current project is kept.");
+        if (diagnostics) diagnostics->push_back(d);
+        return LoadResult::kDamaged;
+    }
+    std::istringstream buffered(std::move(text));
+    const LoadResult result = Read(buffered, fileName, diagnostics);
     if (Loaded(result)) {
         const std::filesystem::path full = std::filesystem::absolute(fileName, ec);
         context_.directories.SetProjectsDirectory(ec ? fileName : full.string());

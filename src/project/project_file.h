@@ -9,6 +9,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,9 @@ struct ProjectContext {
     Prompts* prompts = nullptr;       // questions and messages; none: questions are declined
     ProjectFileHooks* hooks = nullptr;
 };
+
+// The most a project file may hold; a load reads no further.
+inline constexpr size_t kMaxProjectBytes = size_t{64} << 20;
 
 enum class SaveResult {
     kSaved,

@@ -216,6 +216,31 @@ TEST_F(ToolTest, BakesTheDefaultProject)
     EXPECT_TRUE(fs::exists(root / "settings" / "settings"));
 }
 
+TEST_F(ToolTest, ProgressTakesTheFormAskedFor)
+{
+    // Off a terminal, a short bake shows nothing unless plain lines are asked for; then it
+    // ends with one.
+    const struct {
+        const char* progress;
+        int status;
+        const char* err;
+    } cases[] = {
+        {nullptr, 0, ""},
+        {"none", 0, ""},
+        {"bar", 0, "] frame 3 of 3"},
+        {"plain", 0, "nimbrel: recorded 3 frames in "},
+        {"dots", 2, "--progress wants bar, plain or none, not 'dots'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"bake", "--stop", "3", "--out", out.string()};
+        if (c.progress) args.insert(args.end(), {"--progress", c.progress});
+        const ToolRun r = Tool(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (*c.err == '\0') EXPECT_EQ(r.err, "");
+        else EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(ToolTest, BakesAHandWrittenProject)
 {
     const ToolRun r = Tool({"bake", Example("sparks_and_mist.prj"), "--out", out.string()});
@@ -549,6 +574,8 @@ TEST_F(ToolTest, TheContentFolderGivesTheSamePathsHoweverItIsGiven)
 TEST_F(ToolTest, RefusalsWriteNothing)
 {
     std::ofstream(root / "notes.prj") << "just some text\n";
+    std::ofstream(root / "version.prj") << "NIMBREL x\nDataBook\n{\n}\n";
+    std::ofstream(root / "mac.prj") << "NIMBREL 1\rDataBook\r{\r}\r";
     fs::create_directories(root / "folder.prj");
     struct Case {
         std::vector<std::string> args;
@@ -558,6 +585,9 @@ TEST_F(ToolTest, RefusalsWriteNothing)
         {{"bake", (root / "missing.prj").string(), "--stop", "5"}, "does not exist"},
         {{"bake", (root / "folder.prj").string(), "--stop", "5"}, "is a folder"},
         {{"bake", (root / "notes.prj").string(), "--stop", "5"}, "is not a project file"},
+        {{"bake", (root / "version.prj").string(), "--stop", "5"}, "version.prj:1: the version \"x\" after \"NIMBREL\" is not a whole number"},
+        {{"bake", (root / "mac.prj").string(), "--stop", "5"}, "mac.prj:1: the lines end in a lone carriage return (CR)"},
+        {{"bake", "/dev/zero", "--stop", "5"}, "/dev/zero: the file is larger than 64 MB"},
         {{"bake"}, "--stop"},
         {{"bake", "--start", "5", "--stop", "5"}, "--stop"},
         {{"bake", "--stop", "ten"}, "'ten'"},
@@ -629,6 +659,38 @@ TEST_F(ToolTest, DumpListsEveryKindOfOutputFile)
         r = Tool({"dump", (root / bad).string()}, false);
         EXPECT_EQ(r.status, 2) << bad;
     }
+    // Damage that was once listed as whole: each is named, status 2.
+    std::string badFrame = motion;  // the second frame's FORM id damaged
+    badFrame.replace(26 + 8 + U32At(motion, 30), 4, "FORX");
+    std::string openObject = ReadAll(out / "Big.lwo");
+    openObject.replace(4, 4, "\xFF\xFF\xFF\xFF");
+    std::ofstream(root / "frame.nbm", std::ios::binary) << badFrame;
+    std::ofstream(root / "open.lwo", std::ios::binary) << openObject;
+    fs::create_directories(root / "folder.nbm");
+    const struct {
+        const char* file;
+        const char* said;  // in standard output or standard error
+    } damaged[] = {
+        {"frame.nbm", "is \"FORX\", not a FORM FRAM"},
+        {"open.lwo", "the FORM size 4294967295 (0xFFFFFFFF) is no size"},
+        {"folder.nbm", "is a folder, not a file"},
+    };
+    for (const auto& d : damaged) {
+        r = Tool({"dump", (root / d.file).string()}, false);
+        EXPECT_EQ(r.status, 2) << d.file;
+        EXPECT_NE((r.out + r.err).find(d.said), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(r.out.find("recording was not closed"), std::string::npos) << r.out;
+    }
+
+    // One frame alone, with the particles living in it and the box they span.
+    r = Tool({"dump", (out / "Big.nbm").string(), "--frame", "1", "--particles", "0"}, false);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("frame 1: POSN"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("frame 0:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("living: 0 of 65536 particles\n"), std::string::npos) << r.out;
+    r = Tool({"dump", (out / "Big.nbm").string(), "--frame", "2"}, false);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("there is no frame 2 (the file has 2 frames)"), std::string::npos) << r.out;
 
     // The remains of a recording that did not end: the outer size never written, or covering
     // less than the file holds. Incomplete, status 1.
