@@ -432,13 +432,25 @@ TEST_F(ToolTest, WhatEarlierBakesLeftIsClearedOrNamed)
 
 TEST_F(ToolTest, ControlCharactersOfNamesReachTheTerminalEscaped)
 {
-    // A group whose name would set the terminal's title.
-    WriteProject(root / "t.prj", "\x1b]0;TITLE\x07", 3, "");
-    const ToolRun r = Tool({"bake", (root / "t.prj").string(), "--out", out.string(), "--no-scene"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("Created " + (out / "\\e]0;TITLE\\x07.nbm").string()), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
-    EXPECT_EQ(r.out.find('\x07'), std::string::npos);
+    // Names that would set the terminal's title or start a control sequence; UTF-8 text passes.
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"\x1b]0;TITLE\x07", "\\e]0;TITLE\\x07"},
+        {"tab\there", "tab\\there"},
+        {"Fl\xC3\xBCgel", "Fl\xC3\xBCgel"},
+        {"c1\xC2\x9B" "2J", "c1\\xc2\\x9b2J"},
+        {"raw\x9B" "2J", "raw\\x9b2J"},
+    };
+    for (const auto& c : cases) {
+        WriteProject(root / "t.prj", c.name, 3, "");
+        const ToolRun r = Tool({"bake", (root / "t.prj").string(), "--out", out.string(), "--no-scene"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("Created " + (out / (c.shown + ".nbm")).string() + "\n"), std::string::npos) << r.out;
+        for (const char control : {'\x1b', '\x07', '\t', '\x9b'}) EXPECT_EQ(r.out.find(control), std::string::npos) << r.out;
+        fs::remove_all(out);
+    }
 }
 
 TEST_F(ToolTest, ABakeOntoAFullDiskKeepsThePreviousFiles)
