@@ -387,13 +387,16 @@ void FindStaleObjects(const std::string& outDir, const GroupShape& group, const 
     const auto consider = [&](const std::string& path) {
         if (planned.count(path) == 0 && fs::symlink_status(path, ec).type() != fs::file_type::not_found) stale.push_back(path);
     };
-    // A lone object has no mapping file; a split one had.
-    if (parts.size() <= 1) consider(base + ".nbo");
-    for (size_t k = std::max<size_t>(parts.size(), 1) + 1;; ++k) {
+    // The names a group's objects take: NAME (alone or first), NAME_1 (first of a split that
+    // leaves more than one object's worth), NAME_2, ...; each with a mapping file when split.
+    // Beyond the group's own objects, the numbers go on while an earlier bake's files are there.
+    consider(base + ".lwo");
+    consider(base + ".nbo");
+    for (size_t k = 1;; ++k) {
         const std::string object = base + "_" + std::to_string(k);
         const bool any = fs::symlink_status(object + ".lwo", ec).type() != fs::file_type::not_found ||
                          fs::symlink_status(object + ".nbo", ec).type() != fs::file_type::not_found;
-        if (!any) break;
+        if (!any && k > parts.size()) break;
         consider(object + ".lwo");
         consider(object + ".nbo");
     }
