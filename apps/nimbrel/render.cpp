@@ -1,6 +1,7 @@
 // nimbrel render: simulates from the start frame to a frame and writes the preview, drawn as
 // the editor draws it, from a camera source or the default view, to a PNG file; or, with
 // --frames, a picture of every frame of a range in one simulation pass (flipbook.cpp).
+#include <filesystem>
 #include <iostream>
 
 #include "commands.h"
@@ -177,6 +178,16 @@ int Render(CMainDialog& editor, const RenderArgs& args)
         return kExitUsage;
     }
     editor.RefreshPreview();
+    // A link at the picture's name is replaced, not written through (one to a device is).
+    std::error_code ec;
+    if (std::filesystem::is_symlink(args.output, ec)) {
+        const std::filesystem::file_status target = std::filesystem::status(args.output, ec);
+        if (ec || !std::filesystem::exists(target) || std::filesystem::is_regular_file(target) ||
+            std::filesystem::is_directory(target))
+            Note(ShownPath(args.output) + " is a symbolic link (to " +
+                 std::filesystem::read_symlink(args.output, ec).string() +
+                 "): the link itself is replaced; what it points to is left alone");
+    }
     std::string error;
     if (!WritePng(args.output, editor.Preview().AreaImage(), PngChannels::kRgb, &error)) {
         Error("cannot write " + ShownPath(args.output) + ": " + error);

@@ -379,6 +379,14 @@ TEST_F(ToolTest, ALinkAtAnOutputsNameIsReplacedNotFollowed)
         EXPECT_NE(r.err.find((out / name).string() + " is a symbolic link (to ../"), std::string::npos) << r.err;
     }
     EXPECT_EQ(CheckMotionFile(out / "NBGROUP.nbm", 1000, {"POSN", "FLAG", "COLR"}), 2u);
+
+    // A picture's name alike.
+    fs::create_symlink("victim", root / "p.png");
+    const ToolRun picture = Tool({"render", "--frame", "1", "--size", "8x8", "-o", (root / "p.png").string()});
+    ASSERT_EQ(picture.status, 0) << picture.err;
+    EXPECT_EQ(ReadAll(root / "victim"), "keep me");
+    EXPECT_FALSE(fs::is_symlink(root / "p.png"));
+    EXPECT_NE(picture.err.find("p.png is a symbolic link (to victim)"), std::string::npos) << picture.err;
 }
 
 TEST_F(ToolTest, AGroupWhoseParticlesCannotBeHadWritesNothing)
