@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -397,6 +398,9 @@ TEST_F(ToolTest, AGroupWhoseParticlesCannotBeHadWritesNothing)
                  "\tAddInstance \"Particle Group\" 2 \"Huge\"\n\t{\n\t\tNumParticles 4000000000\n\t}\n");
     fs::create_directories(out);
     std::ofstream(out / "Huge.nbm") << "the good motion file";
+    // Under AddressSanitizer the tool's allocator returns null as the plain one does.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env = {{"ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "allocator_may_return_null=1"}};
     const ToolRun r = Tool({"bake", project.string(), "--out", out.string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "nimbrel: error: memory for the 4000000000 particles of group \"Huge\" could not be had: "
