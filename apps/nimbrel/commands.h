@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/layout/scene_reader.h"
 #include "shell/project_setup.h"
 
 namespace nimbrel {
@@ -42,13 +43,16 @@ extern const char* const kExportHelp;
 void Error(const std::string& text);
 // "nimbrel: " + text on standard error.
 void Note(const std::string& text);
+// The text with every control character shown as an escape ("\\e", "\\x07"), and any
+// byte that is not part of UTF-8 text as "\\xNN", so that no name can steer the terminal.
+std::string Escaped(const std::string& text);
 // The one form in which the commands list a file: relative to the current folder when it lies
 // in it, else the whole path.
 std::string ShownPath(const std::string& path);
 
 // The largest substep count and frame rate the options take.
 inline constexpr uint32_t kMaxOversampling = 1000;
-inline constexpr double kMaxFramesPerSecond = 1000.0;
+// (The frame rate's range, kMinFramesPerSecond to kMaxFramesPerSecond, is the host scene's.)
 
 // Reads the arguments one by one: "--name value" and "--name=value" forms.
 class ArgReader {
@@ -124,6 +128,10 @@ int RunEditorSession(const SessionArgs& session, const std::function<int(CMainDi
 
 // The project and its overrides as the editor's set-up takes them.
 ProjectSetup SetupOf(const ProjectArgs& args);
+// Whether one of `outputs` would replace the project or the host scene of `args`: each such
+// output is told as an error and true returned.
+bool RefuseOutputsOverInputs(const std::vector<std::string>& outputs, const ProjectArgs& args);
+
 // Loads the project (when one is given) and applies the frame and oversampling overrides.
 // Returns kExitOk or kExitUsage (the message is printed).
 int PrepareProject(CMainDialog& editor, const ProjectArgs& args);

@@ -5,7 +5,10 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,13 +19,15 @@ namespace nimbrel {
 namespace tool {
 
 const char* const kDumpHelp =
-    "usage: nimbrel dump FILE.nbm|FILE.lwo|FILE.nbo [--frames N] [--particles N]\n"
+    "usage: nimbrel dump FILE.nbm|FILE.lwo|FILE.nbo [--frames N] [--frame N] [--particles N]\n"
     "\n"
     "Lists an output file: its chunks with their sizes, the particle, point and polygon counts,\n"
     "and for a motion file the frame count and, for the first frames, every channel's values\n"
     "of the first particles.\n"
     "\n"
     "  --frames N          frames listed with their values (default 3)\n"
+    "  --frame N           list only frame N (counted from 0) of a motion file, with the\n"
+    "                      count of its living particles (FLAG set) and their bounding box\n"
     "  --particles N       particles listed per frame, points per object (default 5)\n"
     "\n"
     "Exit status: 0 when the file was read to its end, 1 when a motion file is incomplete (its\n"
@@ -131,6 +136,7 @@ struct Listing {
     FileReader& f;
     unsigned frames;
     unsigned particles;
+    std::optional<uint32_t> only;  // the one frame to list
     bool damaged = false;
 
     void Damage(const std::string& what)
@@ -142,12 +148,67 @@ struct Listing {
 
 // ---- motion files ----
 
+struct Channel {
+    std::string id;
+    Chunk chunk;
+};
+
+// The living particles of a frame (FLAG set; every one without the channel) and the box
+// their positions span.
+void ListLiving(Listing& l, const std::vector<Channel>& channels, uint32_t count)
+{
+    const Chunk* flags = nullptr;
+    const Chunk* positions = nullptr;
+    for (const Channel& ch : channels) {
+        if (ch.id == "FLAG") flags = &ch.chunk;
+        if (ch.id == "POSN") positions = &ch.chunk;
+    }
+    uint64_t living = 0;
+    float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    // Read in blocks, so a frame of millions of particles is not read byte by byte.
+    constexpr uint32_t kBlock = 4096;
+    std::vector<unsigned char> flagBytes, posBytes;
+    for (uint32_t from = 0; from < count; from += kBlock) {
+        const uint32_t n = std::min(kBlock, count - from);
+        flagBytes.assign(n, 1);
+        if (flags) {
+            const uint64_t have = flags->length > from ? std::min<uint64_t>(n, flags->length - from) : 0;
+            std::fill(flagBytes.begin(), flagBytes.end(), 0);
+            if (have) l.f.Read(flags->data + from, flagBytes.data(), static_cast<size_t>(have));
+        }
+        posBytes.assign(12ull * n, 0);
+        uint64_t posHave = 0;
+        if (positions && positions->length > 12ull * from) {
+            posHave = std::min<uint64_t>(12ull * n, positions->length - 12ull * from) / 12;
+            if (posHave) l.f.Read(positions->data + 12ull * from, posBytes.data(), static_cast<size_t>(12 * posHave));
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            if (!flagBytes[i]) continue;
+            if (i < posHave) {
+                for (int k = 0; k < 3; ++k) {
+                    const unsigned char* b = posBytes.data() + 12ull * i + 4 * k;
+                    const uint32_t v = (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+                    float x = 0;
+                    std::memcpy(&x, &v, sizeof x);
+                    if (living == 0 || x < low[k]) low[k] = x;
+                    if (living == 0 || x > high[k]) high[k] = x;
+                }
+            }
+            ++living;
+        }
+    }
+    std::cout << "  living: " << living << " of " << count << " particles";
+    if (living > 0 && positions) {
+        char text[160];
+        std::snprintf(text, sizeof text, ", bounding box (%g, %g, %g) to (%g, %g, %g)", double(low[0]), double(low[1]),
+                      double(low[2]), double(high[0]), double(high[1]), double(high[2]));
+        std::cout << text;
+    }
+    std::cout << '\n';
+}
+
 void ListFrame(Listing& l, const Chunk& frame, uint32_t count, unsigned index, bool values)
 {
-    struct Channel {
-        std::string id;
-        Chunk chunk;
-    };
     std::vector<Channel> channels;
     const uint64_t end = frame.data + frame.length;
     for (uint64_t at = frame.data + 4; at < end;) {
@@ -205,6 +266,7 @@ void ListFrame(Listing& l, const Chunk& frame, uint32_t count, unsigned index, b
         std::cout << '\n';
     }
     if (count > shown) std::cout << "    ... " << (count - shown) << " more particles\n";
+    if (l.only) ListLiving(l, channels, count);
 }
 
 void ListMotion(Listing& l, const Chunk& form)
@@ -228,15 +290,26 @@ void ListMotion(Listing& l, const Chunk& form)
         }
         std::string type;
         if (c.id != "FORM" || c.length < 4 || !l.f.Id(c.data, type) || type != "FRAM") {
+            // A motion file holds nothing but frames after its HEAD: anything else is a frame
+            // whose header was damaged.
             std::cout << "  chunk " << Printable(c.id) << ' ' << c.size << " (not a frame)\n";
+            l.Damage("the chunk at byte " + std::to_string(at) + " after frame " +
+                     (frames == 0 ? std::string("HEAD") : std::to_string(frames - 1)) + " is \"" + Printable(c.id) +
+                     (c.id == "FORM" ? " " + Printable(type) : std::string()) + "\", not a FORM FRAM");
         } else {
             if (c.truncated) l.Damage("frame " + std::to_string(frames) + " is cut short");
-            ListFrame(l, c, count, frames, frames < l.frames);
+            const bool listed = l.only ? frames == *l.only : frames < l.frames;
+            if (!l.only || listed) ListFrame(l, c, count, frames, listed);
             ++frames;
         }
         at = NextChunk(c);
     }
-    if (frames > l.frames) std::cout << "  ... " << (frames - l.frames) << " more frames\n";
+    if (l.only) {
+        if (*l.only >= frames) l.Damage("there is no frame " + std::to_string(*l.only) + " (the file has " +
+                                        std::to_string(frames) + (frames == 1 ? " frame)" : " frames)"));
+    } else if (frames > l.frames) {
+        std::cout << "  ... " << (frames - l.frames) << " more frames\n";
+    }
     std::cout << "  frames: " << frames << '\n';
 }
 
@@ -266,7 +339,7 @@ void ListObject(Listing& l, const Chunk& form)
             }
             std::cout << (points > l.particles ? ", ...\n" : "\n");
         } else if (c.id == "SRFS") {
-            std::cout << "  SRFS " << c.size << ": surface \"" << l.f.Text(c.data, c.length) << "\"\n";
+            std::cout << "  SRFS " << c.size << ": surface \"" << Escaped(l.f.Text(c.data, c.length)) << "\"\n";
         } else if (c.id == "POLS") {
             uint64_t polygons = 0, singles = 0;
             for (uint64_t p = c.data; p + 2 <= c.data + c.length; ++polygons) {
@@ -278,7 +351,7 @@ void ListObject(Listing& l, const Chunk& form)
             std::cout << "  POLS " << c.size << ": " << polygons << " polygons, " << singles << " of one point\n";
         } else if (c.id == "SURF") {
             const std::string name = l.f.Text(c.data, c.length);
-            std::cout << "  SURF " << c.size << ": surface \"" << name << "\"";
+            std::cout << "  SURF " << c.size << ": surface \"" << Escaped(name) << "\"";
             uint64_t p = c.data + name.size() + 1;
             p += (p - c.data) & 1;
             while (p + 6 <= c.data + c.length) {
@@ -286,7 +359,7 @@ void ListObject(Listing& l, const Chunk& form)
                 uint32_t length = 0;
                 if (!l.f.Id(p, id) || !l.f.U16(p + 4, length)) break;
                 std::cout << ", " << Printable(id);
-                if (id == "SHDR" || id == "SDAT") std::cout << " \"" << l.f.Text(p + 6, length) << "\"";
+                if (id == "SHDR" || id == "SDAT") std::cout << " \"" << Escaped(l.f.Text(p + 6, length)) << "\"";
                 p += 6 + length + (length & 1);
             }
             std::cout << '\n';
@@ -331,8 +404,13 @@ void ListMapping(Listing& l, const Chunk& form)
     }
 }
 
-int Dump(const std::string& path, unsigned frames, unsigned particles)
+int Dump(const std::string& path, unsigned frames, unsigned particles, std::optional<uint32_t> only)
 {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        Error(path + " is a folder, not a file");
+        return kExitUsage;
+    }
     FileReader f(path);
     if (!f.Open()) {
         Error("cannot read " + path);
@@ -345,13 +423,15 @@ int Dump(const std::string& path, unsigned frames, unsigned particles)
         return kExitUsage;
     }
     const char* kind = type == "NBM2" ? "motion file" : type == "LWOB" ? "particle object" : type == "NBOM" ? "mapping file" : "IFF file";
-    std::cout << path << ": " << kind << ", " << f.Size() << " bytes\n";
+    std::cout << Escaped(path) << ": " << kind << ", " << f.Size() << " bytes\n";
     std::cout << "  FORM " << Printable(type) << ' ';
-    if (form.size == kUnknownSize) std::cout << "size not written (the recording was not closed)\n";
+    const bool motion = type == "NBM2";
+    // Only a motion file is written with its size left open until it ends.
+    if (form.size == kUnknownSize && motion) std::cout << "size not written (the recording was not closed)\n";
     else std::cout << form.size << '\n';
 
-    Listing l{f, frames, particles};
-    const bool motion = type == "NBM2";
+    Listing l{f, frames, particles, only};
+    if (form.size == kUnknownSize && !motion) l.Damage("the FORM size 4294967295 (0xFFFFFFFF) is no size");
     const bool bytesAfter = form.size != kUnknownSize && form.data + form.length + (form.length & 1) < f.Size();
     if (form.truncated) l.Damage("the file is shorter than its FORM size says");
     else if (bytesAfter && !motion)
@@ -383,8 +463,19 @@ int RunDump(const std::vector<std::string>& list)
     ArgReader reader(list);
     std::vector<std::string> files;
     uint32_t frames = 3, particles = 5;
+    std::optional<uint32_t> only;
     while (!reader.Done()) {
         std::string value;
+        if (reader.Is("--frame")) {
+            if (!reader.Value(value)) return kExitUsage;
+            uint32_t n = 0;
+            if (!ParseUnsigned(value, n)) {
+                Error("--frame wants a frame number counted from 0, not '" + value + "'");
+                return kExitUsage;
+            }
+            only = n;
+            continue;
+        }
         if (reader.Is("--frames") || reader.Is("--particles")) {
             const bool isFrames = reader.Is("--frames");
             if (!reader.Value(value)) return kExitUsage;
@@ -406,7 +497,7 @@ int RunDump(const std::vector<std::string>& list)
     }
     int status = kExitOk;
     for (const std::string& file : files) {
-        const int s = Dump(file, frames, particles);
+        const int s = Dump(file, frames, particles, only);
         if (s > status) status = s;
     }
     return status;

@@ -131,8 +131,8 @@ void OnModuleMessage(int kind, const char* text)
     const std::string line = text ? text : "";
     if (kind == NB_MESSAGE_ERROR) Error(line);
     else if (kind == NB_MESSAGE_NOTE) Note(line);
-    else if (kind == NB_MESSAGE_RESULT) std::cout << line << '\n';
-    else std::cerr << line << '\n';
+    else if (kind == NB_MESSAGE_RESULT) std::cout << Escaped(line) << '\n';
+    else std::cerr << Escaped(line) << '\n';
 }
 
 void OnModuleFinished(int outcome) { g_outcome = outcome; }

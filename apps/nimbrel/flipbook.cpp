@@ -114,7 +114,7 @@ int RenderFrames(CMainDialog& editor, int32_t first, int32_t last, const std::st
             Error("cannot write " + path + ": " + error);
             status = kExitWriteFailed;
         } else if (!quiet) {
-            std::cout << "Created " << path << '\n';
+            std::cout << Escaped("Created " + path) << '\n';
         }
     }
     if (!quiet) std::cout << "Rendered frames " << first << " to " << last << '\n';

@@ -1,4 +1,6 @@
 // nimbrel new: writes the built-in default project to a project file.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <iostream>
 
@@ -53,8 +55,11 @@ int RunNew(const std::vector<std::string>& list)
     const std::string file = *args.project;
     std::error_code ec;
     // Anything at the name counts, a link to nowhere and a device as much as a file.
+    // A file that nobody may write is the user's way to keep it: it is named as such.
+    struct stat st {};
+    const bool readOnly = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
     if (!force && std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
-        Error("'" + ShownPath(file) + "' exists; use --force to replace it");
+        Error("'" + ShownPath(file) + "' exists" + (readOnly ? " and is read-only" : "") + "; use --force to replace it");
         return kExitUsage;
     }
     const SessionArgs session = SessionOf(args);
@@ -64,7 +69,8 @@ int RunNew(const std::vector<std::string>& list)
             Error("cannot write " + ShownPath(file) + ": " + reason);
             return kExitWriteFailed;
         }
-        if (!args.quiet) std::cout << "Created " << ShownPath(file) << '\n';
+        if (readOnly) Note("'" + ShownPath(file) + "' was read-only; it was replaced as --force asked");
+        if (!args.quiet) std::cout << Escaped("Created " + ShownPath(file)) << '\n';
         return kExitOk;
     });
 }

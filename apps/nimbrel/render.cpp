@@ -1,6 +1,7 @@
 // nimbrel render: simulates from the start frame to a frame and writes the preview, drawn as
 // the editor draws it, from a camera source or the default view, to a PNG file; or, with
 // --frames, a picture of every frame of a range in one simulation pass (flipbook.cpp).
+#include <filesystem>
 #include <iostream>
 
 #include "commands.h"
@@ -129,10 +130,20 @@ int ReadRenderArgs(const std::vector<std::string>& list, RenderArgs& args)
 
 int Render(CMainDialog& editor, const RenderArgs& args)
 {
-    if (const int status = PrepareProject(editor, args.project); status != kExitOk) return status;
-    CTransport& transport = editor.Transport();
     const int32_t frame = args.frame ? *args.frame : args.frames->first;
     const int32_t last = args.frame ? *args.frame : args.frames->second;
+    // A picture never takes the place of the project or the host scene.
+    // (Of a very long sequence, the names of its first and last 10,000 frames.)
+    std::vector<std::string> pictures;
+    if (args.frame) pictures.push_back(args.output);
+    else
+        for (int64_t f = frame; f <= last; ++f) {
+            if (f - frame == 10000 && last - f >= 10000) f = last - 9999;
+            pictures.push_back(FrameFileName(args.output, static_cast<int32_t>(f)));
+        }
+    if (RefuseOutputsOverInputs(pictures, args.project)) return kExitUsage;
+    if (const int status = PrepareProject(editor, args.project); status != kExitOk) return status;
+    CTransport& transport = editor.Transport();
     if (frame < transport.StartFrame()) {
         Error("frame " + std::to_string(frame) + " lies before the start frame (" +
               std::to_string(transport.StartFrame()) + ")");
@@ -167,13 +178,23 @@ int Render(CMainDialog& editor, const RenderArgs& args)
         return kExitUsage;
     }
     editor.RefreshPreview();
+    // A link at the picture's name is replaced, not written through (one to a device is).
+    std::error_code ec;
+    if (std::filesystem::is_symlink(args.output, ec)) {
+        const std::filesystem::file_status target = std::filesystem::status(args.output, ec);
+        if (ec || !std::filesystem::exists(target) || std::filesystem::is_regular_file(target) ||
+            std::filesystem::is_directory(target))
+            Note(ShownPath(args.output) + " is a symbolic link (to " +
+                 std::filesystem::read_symlink(args.output, ec).string() +
+                 "): the link itself is replaced; what it points to is left alone");
+    }
     std::string error;
     if (!WritePng(args.output, editor.Preview().AreaImage(), PngChannels::kRgb, &error)) {
         Error("cannot write " + ShownPath(args.output) + ": " + error);
         return kExitWriteFailed;
     }
     if (!args.project.quiet)
-        std::cout << "Created " << ShownPath(args.output) << " (" << args.width << "x" << args.height << ", frame "
+        std::cout << Escaped("Created " + ShownPath(args.output)) << " (" << args.width << "x" << args.height << ", frame "
                   << frame << ")\n";
     return kExitOk;
 }

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "files/output_plan.h"
 #include "shell/main_dialog.h"
 #include "shell/module.h"
 #include "shell/project_setup.h"
@@ -18,8 +19,50 @@
 namespace nimbrel {
 namespace tool {
 
-void Error(const std::string& text) { std::cerr << "nimbrel: error: " << text << '\n'; }
-void Note(const std::string& text) { std::cerr << "nimbrel: " << text << '\n'; }
+std::string Escaped(const std::string& text)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    const auto escape = [&](unsigned char c) {
+        switch (c) {
+        case '\t': out += "\\t"; return;
+        case '\n': out += "\\n"; return;
+        case '\r': out += "\\r"; return;
+        case 0x1b: out += "\\e"; return;
+        default: out += "\\x"; out += kHex[c >> 4]; out += kHex[c & 15];
+        }
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            escape(c);
+            ++i;
+            continue;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // A whole UTF-8 sequence passes, unless it encodes a C1 control (U+0080 to U+009F).
+        const size_t length = c >= 0xf0 && c < 0xf5 ? 4 : c >= 0xe0 && c < 0xf0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+        bool whole = length > 0 && i + length <= text.size();
+        for (size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+        if (whole && length == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0) whole = false;
+        if (!whole) {
+            escape(c);
+            ++i;
+            continue;
+        }
+        out.append(text, i, length);
+        i += length;
+    }
+    return out;
+}
+
+void Error(const std::string& text) { std::cerr << "nimbrel: error: " << Escaped(text) << '\n'; }
+void Note(const std::string& text) { std::cerr << "nimbrel: " << Escaped(text) << '\n'; }
 
 std::string ShownPath(const std::string& path)
 {
@@ -130,8 +173,8 @@ int ReadProjectArg(ArgReader& reader, ProjectArgs& args)
     if (reader.Is("--fps")) {
         if (!reader.Value(value)) return -1;
         double fps = 0.0;
-        if (!ParsePositiveReal(value, fps) || fps > kMaxFramesPerSecond) {
-            Error("--fps wants a frame rate above 0 and at most " + std::to_string(int(kMaxFramesPerSecond)) +
+        if (!ParsePositiveReal(value, fps) || fps < kMinFramesPerSecond || fps > kMaxFramesPerSecond) {
+            Error("--fps wants a frame rate from 0.001 to " + std::to_string(int(kMaxFramesPerSecond)) +
                   ", not '" + value + "'");
             return -1;
         }
@@ -208,6 +251,10 @@ int PrepareHost(const SessionArgs& session, CStandInHost& host)
     std::error_code ec;
     std::string content = session.content;
     if (content.empty()) content = fs::current_path(ec).string();
+    // A relative folder is taken from the current one, so the scene's paths come out the same
+    // whichever way the folder was given.
+    else if (fs::path(content).is_relative())
+        content = (fs::current_path(ec) / content).lexically_normal().string();
     if (ec) {
         Error("the current directory cannot be read: " + ec.message());
         return kExitUsage;
@@ -267,12 +314,27 @@ ProjectSetup SetupOf(const ProjectArgs& args)
     return setup;
 }
 
+bool RefuseOutputsOverInputs(const std::vector<std::string>& outputs, const ProjectArgs& args)
+{
+    std::vector<std::pair<std::string, std::string>> inputs;
+    if (args.project) inputs.push_back({*args.project, "the project file"});
+    if (!args.hostScene.empty()) inputs.push_back({args.hostScene, "the host scene"});
+    bool refused = false;
+    for (const std::string& output : outputs)
+        for (const auto& [input, what] : inputs)
+            if (WritesOver(output, input)) {
+                Error(ShownPath(output) + " is " + what + ": choose another name for the output");
+                refused = true;
+            }
+    return refused;
+}
+
 int PrepareProject(CMainDialog& editor, const ProjectArgs& args)
 {
     const bool ok = SetUpProject(editor, SetupOf(args), [](SetupMessage kind, const std::string& text) {
         if (kind == SetupMessage::kError) Error(text);
         else if (kind == SetupMessage::kNote) Note(text);
-        else std::cerr << text << '\n';
+        else std::cerr << Escaped(text) << '\n';
     });
     return ok ? kExitOk : kExitUsage;
 }

@@ -21,6 +21,15 @@ std::string GroupFile(std::string_view directory, const CParticleGroup& group, s
 
 constexpr const char* kNothingWritten = ": nothing written for it";
 
+// Why the group writes no files although its name is good: the memory for its particles could
+// not be had, so its set is empty; empty when its particles are there.
+std::string MemoryProblem(const CParticleGroup& group)
+{
+    if (group.Particles().Capacity() == group.RequestedCount()) return std::string();
+    return "memory for the " + std::to_string(group.RequestedCount()) + " particles of group \"" + group.Name() +
+           "\" could not be had" + kNothingWritten;
+}
+
 // The failure line of a motion file, with the recorder's reason.
 void AddMotionFailure(ReportList& report, const CMotionRecorder& recorder)
 {
@@ -49,6 +58,14 @@ int BeginGroupRecording(CParticleGroup& group, std::string_view directory, Repor
         AddReportLine(report, MotionFileFailureText(GroupFile(directory, group, ".nbm")));
         report.back().kind = ReportKind::kRefused;
         report.back().reason = GroupNameProblem(group.Name()) + kNothingWritten;
+        return kWriteFailed;
+    }
+    // An empty set standing for particles that could not be allocated would replace a good
+    // motion file with one of no particles.
+    if (const std::string problem = MemoryProblem(group); !problem.empty()) {
+        AddReportLine(report, MotionFileFailureText(path, "Out of memory"));
+        report.back().kind = ReportKind::kRefused;
+        report.back().reason = problem;
         return kWriteFailed;
     }
     auto recorder = std::unique_ptr<CMotionRecorder>(new (std::nothrow) CMotionRecorder(group.Particles()));
@@ -107,6 +124,7 @@ int CreateGroupObjects(const CParticleGroup& group, std::string_view directory, 
     // A refused group gets the reason on its closing line; a write failure has its own lines.
     std::string refusal = GroupNameProblem(group.Name());
     if (!refusal.empty()) refusal += kNothingWritten;
+    else if (!MemoryProblem(group).empty()) refusal = MemoryProblem(group);
     else if (count == 0) refusal = "group \"" + group.Name() + "\" has no particles: no object written for it";
     if (!refusal.empty()) {
         report.back().kind = ReportKind::kRefused;

@@ -43,13 +43,19 @@ std::unique_ptr<CProjectItem> CParticleGroupPage::ConstructItem()
     return group;
 }
 
+namespace {
+
+// "name", "name2", "name3", ...
+std::string GroupCandidate(const std::string& base, unsigned long long i)
+{
+    return i == 1 ? base : base + std::to_string(i);
+}
+
+}  // namespace
+
 std::string CParticleGroupPage::GroupUniqueName(const std::string& proposed, const CProjectItem* self) const
 {
-    for (unsigned long long i = 1;; ++i) {
-        const std::string candidate = i == 1 ? proposed : proposed + std::to_string(i);
-        const auto* entry = Instances().FindByName(candidate);
-        if (!entry || entry->object == self) return candidate;
-    }
+    return FirstFreeName(&GroupCandidate, proposed, self);
 }
 
 CProjectItem* CParticleGroupPage::CreateInstance(std::string& name)
@@ -88,7 +94,7 @@ void CParticleGroupPage::RenameGroup(CProjectItem& item, const std::string& type
     if (!entry || typedName == item.Name()) return;
     const std::string name = GroupUniqueName(typedName, &item);
     item.SetName(name);
-    entry->name = name;
+    SetEntryName(item, name);
     if (auto* listed = ParticleGroupList().FindByObject(&item)) listed->name = name;
     Notify(NM_NAMES_CHANGED);
 }

@@ -5,6 +5,7 @@
 #include "files/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -136,6 +137,44 @@ void RemoveUnfinishedTemporaries() noexcept
 {
     for (std::atomic<char*>& slot : g_unfinished)
         if (const char* path = slot.load()) ::unlink(path);
+}
+
+int ListForQuit(const std::string& path) { return Track(path); }
+
+void UnlistForQuit(int entry) { Untrack(entry); }
+
+std::vector<std::string> RemoveStaleTemporaries(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> removed;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // NAME.part-PID-N or NAME.old-PID-N
+        const size_t dash = name.rfind('-');
+        if (dash == std::string::npos || dash + 1 >= name.size()) continue;
+        size_t mark = std::string::npos;
+        for (const char* kind : {".part-", ".old-"}) {
+            const size_t at = name.rfind(kind, dash);
+            if (at != std::string::npos && at > 0 && (mark == std::string::npos || at > mark)) mark = at;
+        }
+        if (mark == std::string::npos) continue;
+        const size_t pidFrom = name.find('-', mark) + 1;
+        const std::string pidText = name.substr(pidFrom, dash - pidFrom);
+        const std::string number = name.substr(dash + 1);
+        const auto digits = [](const std::string& t) {
+            return !t.empty() && t.size() <= 10 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        if (!digits(pidText) || !digits(number)) continue;
+        const long long pid = std::stoll(pidText);
+        if (pid <= 0 || pid > INT_MAX || pid == ::getpid()) continue;
+        // A process that still runs (or that this one may not signal) keeps its files.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) && !it->is_symlink(typeError)) continue;
+        if (::unlink(it->path().c_str()) == 0) removed.push_back(name);
+    }
+    return removed;
 }
 
 CDescriptorBuffer::CDescriptorBuffer(int fd, bool owned) : fd_(fd), owned_(owned) { setp(data_, data_ + sizeof data_); }
@@ -383,30 +422,41 @@ void CAtomicFile::Fail(int error)
     if (reason_.empty()) reason_ = ReasonText(error != 0 ? error : EIO);
 }
 
-bool CAtomicFile::Open(const std::string& path)
+bool CAtomicFile::Open(const std::string& path, LinkPolicy links)
 {
     Discard();
     path_ = path;
     target_ = path;
     reason_.clear();
+    replacedLink_.clear();
     inPlace_ = false;
     if (path.empty()) {
         reason_ = ReasonText(ENOENT);
         return false;
     }
 
-    // A link is followed: its target is replaced and the link stays.
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    const bool isLink = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (isLink && links == LinkPolicy::kFollow) {
         if (char* resolved = ::realpath(path.c_str(), nullptr)) {
             target_ = resolved;
             std::free(resolved);
         }
     }
-    const bool exists = ::stat(target_.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) {
+    bool exists = ::stat(target_.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT && !(isLink && links == LinkPolicy::kReplace)) {
         reason_ = ReasonText(errno);
         return false;
+    }
+    // A link to a device, FIFO or socket is written through, as the special file itself is;
+    // a link to anything else (or to nothing) is replaced by the new file, so a link planted
+    // in an output folder cannot aim the write elsewhere.
+    const bool special = exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    if (isLink && links == LinkPolicy::kReplace && !special && !NamesADescriptor(path)) {
+        std::error_code ec;
+        replacedLink_ = std::filesystem::read_symlink(path, ec).string();
+        if (replacedLink_.empty()) replacedLink_ = "?";
+        exists = false;  // the new file takes no permissions from the link's target
     }
     if (exists && S_ISDIR(st.st_mode)) {
         reason_ = ReasonText(EISDIR);
@@ -534,10 +584,10 @@ void CAtomicFile::Discard()
     Close();
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason)
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason, LinkPolicy links)
 {
     CAtomicFile file;
-    const bool ok = file.Open(path) && file.Write(bytes) && file.Commit();
+    const bool ok = file.Open(path, links) && file.Write(bytes) && file.Commit();
     if (!ok && reason) *reason = file.Reason();
     return ok;
 }
@@ -559,20 +609,94 @@ void CCommitBatch::End()
     if (g_batch == this) g_batch = previous_;
 }
 
+namespace {
+
+// A second name for the file at `target` (held until the batch's renames are done), so that it
+// can be put back: a hard link, else a copy. Empty when there is no file there or it cannot be
+// kept; `error` is the system's reason then (0 when nothing is there).
+std::string KeepOld(const std::string& target, int& error)
+{
+    error = 0;
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) {
+        if (errno != ENOENT) error = errno;
+        return std::string();
+    }
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string keep = target + ".old-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        // A hard link of a symbolic link is a link to the link itself, as it should be.
+        if (::link(target.c_str(), keep.c_str()) == 0) return keep;
+        if (errno == EEXIST) continue;
+        if (S_ISDIR(st.st_mode)) {
+            error = EISDIR;
+            return std::string();
+        }
+        // A file system without hard links: a copy of a regular file does.
+        std::error_code ec;
+        if (S_ISREG(st.st_mode) &&
+            std::filesystem::copy_file(target, keep, std::filesystem::copy_options::none, ec))
+            return keep;
+        error = ec ? ec.value() : errno;
+        return std::string();
+    }
+    error = EEXIST;
+    return std::string();
+}
+
+// Removes a kept old file; a large one is let go on a thread of its own.
+void DropKept(const std::string& keep)
+{
+    if (keep.empty()) return;
+    const int held = HoldReplaced(keep);
+    ::unlink(keep.c_str());
+    ReleaseReplaced(held);
+}
+
+}  // namespace
+
 std::vector<CCommitBatch::Failure> CCommitBatch::CommitAll()
 {
     End();
     std::vector<Failure> failures;
-    std::vector<int> replaced;
-    for (const Waiting& w : waiting_) {
-        if (RenameOver(w.temporary, w.target, &replaced) != 0) {
-            failures.push_back({w.path, ReasonText(errno)});
-            ::unlink(w.temporary.c_str());
+    struct Renamed {
+        const Waiting* waiting;
+        std::string keep;  // the old file's second name; empty when there was none
+    };
+    std::vector<Renamed> renamed;
+    renamed.reserve(waiting_.size());
+    size_t next = 0;
+    for (; next < waiting_.size(); ++next) {
+        const Waiting& w = waiting_[next];
+        int error = 0;
+        std::string keep = KeepOld(w.target, error);
+        if (error != 0) {
+            failures.push_back({w.path, "its previous file cannot be kept aside: " + ReasonText(error)});
+            break;
         }
-        Untrack(w.slot);
+        if (::rename(w.temporary.c_str(), w.target.c_str()) != 0) {
+            failures.push_back({w.path, ReasonText(errno)});
+            ::unlink(keep.c_str());
+            break;
+        }
+        renamed.push_back({&w, std::move(keep)});
     }
+    if (!failures.empty()) {
+        // Every file already in place gets its old file back, latest first.
+        for (auto it = renamed.rbegin(); it != renamed.rend(); ++it) {
+            const Waiting& w = *it->waiting;
+            const int result = it->keep.empty() ? ::unlink(w.target.c_str())
+                                                : ::rename(it->keep.c_str(), w.target.c_str());
+            if (result != 0)
+                failures.push_back({w.path, "its previous file could not be put back (" + ReasonText(errno) + ")" +
+                                                (it->keep.empty() ? std::string() : "; it is kept as " + it->keep)});
+        }
+        for (; next < waiting_.size(); ++next) ::unlink(waiting_[next].temporary.c_str());
+    } else {
+        for (const Renamed& r : renamed) DropKept(r.keep);
+    }
+    for (const Waiting& w : waiting_) Untrack(w.slot);
     waiting_.clear();
-    for (const int fd : replaced) ReleaseReplaced(fd);
     return failures;
 }
 

@@ -2,12 +2,14 @@
 // regular (or missing) target is written to a temporary file beside it, flushed to the disk
 // and renamed over it on Commit; a failure or Discard removes the temporary file and leaves
 // the old file as it was. A device, FIFO or socket, or a name of an open descriptor such as
-// /dev/stdout, is written in place and never renamed over. Every failure keeps the system's
-// reason ("No space left on device").
+// /dev/stdout, is written in place and never renamed over. A symbolic link to anything else
+// is itself replaced: what it points to is left alone (a project save may ask to follow it).
+// Every failure keeps the system's reason ("No space left on device").
 //
 // CCommitBatch holds the renames back while it exists, so a run of several files (a bake)
-// replaces all of them at the end or none; RemoveUnfinishedTemporaries is for a signal
-// handler that must quit at once. CDescriptorBuffer, the stream buffer beneath, serves any
+// replaces all of them at the end or none: when one rename fails, the files already renamed
+// get their old files back. RemoveUnfinishedTemporaries is for a signal handler that must
+// quit at once; RemoveStaleTemporaries clears what processes that died left in a folder. CDescriptorBuffer, the stream buffer beneath, serves any
 // descriptor whose failures must be told with their reason (the tool's standard output).
 //
 // A long file can be streamed to the disk while it is written, so the flush before the rename
@@ -90,6 +92,12 @@ private:
     char data_[1 << 16];
 };
 
+// What Open does with a symbolic link at the path that does not name a special file.
+enum class LinkPolicy {
+    kReplace,  // the link itself is replaced; its target is left alone
+    kFollow,   // the link's target is replaced and the link stays
+};
+
 class CAtomicFile {
 public:
     CAtomicFile();
@@ -98,9 +106,9 @@ public:
     CAtomicFile(const CAtomicFile&) = delete;
     CAtomicFile& operator=(const CAtomicFile&) = delete;
 
-    // Starts writing `path` (a symbolic link's target is what is replaced). False when the
-    // file cannot be started (a folder, a missing folder, no permission): Reason() says why.
-    bool Open(const std::string& path);
+    // Starts writing `path`. False when the file cannot be started (a folder, a missing
+    // folder, no permission): Reason() says why.
+    bool Open(const std::string& path, LinkPolicy links = LinkPolicy::kReplace);
     // The binary stream to write to; it can seek when the file can. After a failure every
     // write fails and Good() is false.
     std::ostream& Stream();
@@ -121,6 +129,9 @@ public:
     bool InPlace() const { return inPlace_; }
     // The target as given to Open.
     const std::string& Path() const { return path_; }
+    // Open found a symbolic link at the path and will replace it: what it pointed to (empty
+    // when there was no such link).
+    const std::string& ReplacedLink() const { return replacedLink_; }
     // Why the first failure happened, as the system says it; empty without a failure.
     std::string Reason() const;
 
@@ -132,6 +143,7 @@ private:
     std::string target_;   // the file replaced: the path, or a link's target
     std::string working_;  // where the bytes go
     std::string reason_;
+    std::string replacedLink_;
     std::unique_ptr<CDescriptorBuffer> buffer_;
     std::ostream stream_;
     bool inPlace_ = false;
@@ -140,11 +152,22 @@ private:
 };
 
 // Writes `bytes` as the whole file `path` through CAtomicFile. False with the reason.
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason = nullptr);
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason = nullptr,
+                    LinkPolicy links = LinkPolicy::kReplace);
 
 // Removes every temporary file of an unfinished CAtomicFile or of a batch not committed.
 // Async-signal-safe: only atomic loads and unlink.
 void RemoveUnfinishedTemporaries() noexcept;
+
+// Lists a file of the caller's (a lock file) for RemoveUnfinishedTemporaries to remove as
+// well; returns its entry (-1 when it cannot be listed) for UnlistForQuit.
+int ListForQuit(const std::string& path);
+void UnlistForQuit(int entry);
+
+// Removes from `folder` the temporary files ("NAME.part-PID-N") and kept old files
+// ("NAME.old-PID-N") of processes that no longer run, as a process killed outright leaves
+// them. Returns the names removed.
+std::vector<std::string> RemoveStaleTemporaries(const std::string& folder);
 
 // While a batch exists, CAtomicFile::Commit does everything but the rename: the complete
 // file waits beside its target until CommitAll. A batch destroyed without CommitAll removes
@@ -161,10 +184,13 @@ public:
     CCommitBatch(const CCommitBatch&) = delete;
     CCommitBatch& operator=(const CCommitBatch&) = delete;
 
-    // Renames every waiting file over its target, in the order committed; returns the ones
-    // that could not be (their temporary files are removed). The batch ends. Large files the
-    // renames replace are let go after the last rename, so the renames need not wait while
-    // the file system frees them.
+    // Renames every waiting file over its target, in the order committed, each old file kept
+    // under a second name until the end. When a rename fails, every file already renamed
+    // gets its old file back (or is removed when it had none), so either all targets are
+    // replaced or none is; the failures are returned (the failed file with the system's
+    // reason, then any file that could not be put back) and every temporary file is removed.
+    // The batch ends. Large files the renames replace are let go after the last rename, so
+    // the renames need not wait while the file system frees them.
     std::vector<Failure> CommitAll();
     // Removes every waiting file. The batch ends.
     void DiscardAll();

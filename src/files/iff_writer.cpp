@@ -132,14 +132,18 @@ bool CIffWriter::Good() const { return !failed_ && stream_ && stream_->good(); }
 bool IsPlainFileName(std::string_view name)
 {
     if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+    // A double quote would end the quoted file name of the scene's MotionDataFile line.
+    return name.find_first_of(std::string_view("/\\\0\"", 4)) == std::string_view::npos;
 }
 
 std::string GroupNameProblem(std::string_view name)
 {
     if (IsPlainFileName(name)) return std::string();
     const std::string quoted = "group \"" + std::string(name) + "\"";
-    return name.empty() ? quoted + " has no name" : quoted + " is not a plain file name";
+    if (name.empty()) return quoted + " has no name";
+    if (name.find('"') != std::string_view::npos && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos)
+        return quoted + " holds a double quote, which the scene file cannot quote";
+    return quoted + " is not a plain file name";
 }
 
 void AddCreatedLine(ReportList& report, const std::string& file)

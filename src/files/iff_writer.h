@@ -120,7 +120,8 @@ inline void StoreBigEndian32(unsigned char* p, uint32_t v)
 }
 
 // A group name is used as a file name inside an output folder: it must be a plain name, so
-// an empty name, "." and "..", and names with '/', '\' or a zero character are refused.
+// an empty name, "." and "..", and names with '/', '\' or a zero character are refused, and
+// so are names with a double quote, which the scene's quoted file names cannot hold.
 bool IsPlainFileName(std::string_view name);
 
 // Why a group's name cannot be its file name (`group "" has no name`, `group "a/b" is not a

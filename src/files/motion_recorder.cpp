@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstdint>
 #include <new>
 #include <system_error>
 
@@ -175,6 +176,22 @@ int CMotionRecorder::WriteFrame()
         return kWriteFailed;
     }
     return 0;
+}
+
+uint64_t MotionFileSize(uint32_t particles, uint32_t channels, uint64_t frames)
+{
+    // FORM, its size and NBM2; HEAD with its six bytes; then per frame FORM, size, FRAM and
+    // each channel's chunk, padded to an even size.
+    const uint64_t n = particles;
+    const struct {
+        uint32_t bit;
+        uint64_t elementSize;
+    } order[] = {{kChannelPosition, 12}, {kChannelFlags, 1}, {kChannelColour, 4}, {kChannelSize, 4}, {kChannelLinks, 4}};
+    uint64_t frame = 12;
+    for (const auto& c : order)
+        if ((channels & c.bit) != 0) frame += 8 + (n * c.elementSize + 1) / 2 * 2;
+    if (frames > (UINT64_MAX - 26) / frame) return UINT64_MAX;
+    return 26 + frames * frame;
 }
 
 void CMotionRecorder::WriteChunks(const Frame& frame)

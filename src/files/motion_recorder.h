@@ -109,6 +109,11 @@ private:
     bool writeFailed_ = false;  // the writer found a failed write; it writes no more frames
 };
 
+// The bytes of a motion file of `frames` frames of `particles` records with `channels` on.
+uint64_t MotionFileSize(uint32_t particles, uint32_t channels, uint64_t frames);
+// The largest motion file whose outer size fits its 32-bit size field.
+inline constexpr uint64_t kMaxMotionFileSize = 8ull + 0xFFFFFFFEull;
+
 // "Unable to create Nimbrel Motion (.NBM) file '%1'." for `path`, followed by the reason when
 // given: the line for a motion file that could not be created or written.
 std::string MotionFileFailureText(std::string_view path, std::string_view reason = {});

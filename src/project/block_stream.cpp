@@ -40,6 +40,8 @@ std::string Shown(std::string_view value)
 
 std::string FormatDiagnostic(std::string_view file, const LoadDiagnostic& diagnostic)
 {
+    // Line 0 stands for the whole file.
+    if (diagnostic.line == 0) return (file.empty() ? std::string() : std::string(file) + ": ") + diagnostic.text;
     std::string out = file.empty() ? std::string("line ") : std::string(file) + ":";
     out += std::to_string(diagnostic.line);
     out += ": ";

@@ -38,7 +38,8 @@ struct LoadDiagnostic {
 // A text as messages quote it: one of more than 60 characters is shortened.
 std::string Shown(std::string_view text);
 
-// "FILE:LINE: text", or "line LINE: text" without a file name.
+// "FILE:LINE: text", or "line LINE: text" without a file name; line 0 stands for the whole
+// file ("FILE: text").
 std::string FormatDiagnostic(std::string_view file, const LoadDiagnostic& diagnostic);
 
 // The keys a loader understands in one block.

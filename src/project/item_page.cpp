@@ -2,6 +2,7 @@
 // writing, drawing and connections.
 #include "project/item_page.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "project/manipulator.h"
@@ -32,23 +33,60 @@ std::string CItemPage::RegistryName(const std::string& instanceName) const
     return GetTypeName() + ": " + instanceName;
 }
 
-std::string CItemPage::UniqueName(const CProjectItem& item) const
+namespace {
+
+// "name", "name (  2)", "name (  3)", ...
+std::string NumberedName(const std::string& base, unsigned long long i)
 {
-    for (unsigned i = 1;; ++i) {
-        std::string candidate = item.Name();
-        if (i > 1) {
-            char suffix[32];
-            std::snprintf(suffix, sizeof suffix, " (%3u)", i);
-            candidate += suffix;
-        }
-        if (!instances_.FindByName(candidate)) return candidate;
+    if (i == 1) return base;
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, " (%3llu)", i);
+    return base + suffix;
+}
+
+}  // namespace
+
+std::string CItemPage::FirstFreeName(NameCandidate candidate, const std::string& base, const CProjectItem* self) const
+{
+    const auto taken = [&](const std::string& name) {
+        const auto it = byName_.find(name);
+        return it != byName_.end() && it->second != self;
+    };
+    std::string first = candidate(base, 1);
+    if (!taken(first)) return first;
+    // The counter counts self's name as taken, so a rename looks from the start.
+    if (self) {
+        for (unsigned long long i = 2;; ++i)
+            if (std::string name = candidate(base, i); !taken(name)) return name;
     }
+    unsigned long long& next = nextFree_[{candidate, base}];
+    for (unsigned long long i = std::max<unsigned long long>(next, 2);; ++i) {
+        std::string name = candidate(base, i);
+        if (taken(name)) continue;
+        next = i;
+        return name;
+    }
+}
+
+std::string CItemPage::UniqueName(const CProjectItem& item) const { return FirstFreeName(&NumberedName, item.Name()); }
+
+void CItemPage::SetEntryName(CProjectItem& item, const std::string& name)
+{
+    auto* entry = instances_.FindByObject(&item);
+    if (!entry) return;
+    const auto it = byName_.find(entry->name);
+    if (it != byName_.end() && it->second == &item) byName_.erase(it);
+    // A name given up may be the lowest free number of its base again.
+    nextFree_.clear();
+    entry->name = name;
+    byName_[name] = &item;
 }
 
 std::string CItemPage::AddInstance(CProjectItem& item)
 {
     std::string name = UniqueName(item);
     instances_.Append(&item, name);
+    byName_[name] = &item;
     item.Apply(WorldTime());
     return name;
 }
@@ -87,6 +125,11 @@ void CItemPage::UnregisterFromWorld(CProjectItem& item)
 
 std::unique_ptr<CProjectItem> CItemPage::TakeInstance(CProjectItem& item)
 {
+    if (auto* entry = instances_.FindByObject(&item)) {
+        const auto it = byName_.find(entry->name);
+        if (it != byName_.end() && it->second == &item) byName_.erase(it);
+        nextFree_.clear();
+    }
     instances_.Remove(&item);
     if (active_ == &item) active_ = nullptr;
     return std::unique_ptr<CProjectItem>(&item);
@@ -220,8 +263,8 @@ void CItemPage::RenameInstance(CProjectItem& item, const std::string& typedName)
     auto* entry = instances_.FindByObject(&item);
     if (entry && typedName != item.Name()) {
         item.SetName(typedName);
-        entry->name += "_";
-        entry->name = UniqueName(item);
+        // The item's own present name is free for it.
+        SetEntryName(item, FirstFreeName(&NumberedName, item.Name(), &item));
         if (auto* reg = InstanceRegistry().FindByObject(&item)) reg->name = RegistryName(entry->name);
         Notify(NM_NAMES_CHANGED);
         if (CViewSpec* view = item.ViewSource())

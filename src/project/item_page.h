@@ -4,7 +4,10 @@
 #pragma once
 
 #include <memory>
+#include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "containers/named_list.h"
@@ -98,6 +101,13 @@ protected:
     // Takes the item out of the page's list; the caller receives ownership.
     std::unique_ptr<CProjectItem> TakeInstance(CProjectItem& item);
     CNamedList<CProjectItem>& MutableInstances() { return instances_; }
+    // The first of candidate(base, 1), candidate(base, 2), ... that no instance other than
+    // `self` has. A counter per scheme and base remembers where the taken names end, so that
+    // N instances of one name are named in time linear in N.
+    using NameCandidate = std::string (*)(const std::string& base, unsigned long long i);
+    std::string FirstFreeName(NameCandidate candidate, const std::string& base, const CProjectItem* self = nullptr) const;
+    // Gives the instance's list entry a new name (keeping the look-up of names in step).
+    void SetEntryName(CProjectItem& item, const std::string& name);
     void SetActive(CProjectItem* item) { active_ = item; }
     void Notify(int message, void* param = nullptr);
     void PostNotify(int message, void* param = nullptr);
@@ -111,6 +121,10 @@ private:
     CSimulationWorld* world_ = nullptr;
     CNotificationSink* sink_ = nullptr;
     CNamedList<CProjectItem> instances_;
+    // The instances by their entries' names, and per naming scheme and base the first number
+    // that may be free (every one below it is taken); forgotten when a name is given up.
+    std::unordered_map<std::string, CProjectItem*> byName_;
+    mutable std::map<std::pair<NameCandidate, std::string>, unsigned long long> nextFree_;
     CProjectItem* active_ = nullptr;
     CNamedList<CManipulator> manipulators_;
     std::vector<std::unique_ptr<CManipulator>> ownedManipulators_;

@@ -178,9 +178,13 @@ int CItemTypeTable::ReadDataBook(BlockStream& stream)
             CItemPage* page = FindType(tokens[0]);
             if (!page) stream.Report(line, "unknown item type \"" + Shown(tokens[0]) + "\" skipped");
             std::string name = tokens[2];
-            CProjectItem* item = page ? page->CreateInstance(name) : nullptr;
             const std::string label = tokens[0] + " \"" + Shown(tokens[2]) + "\"";
-            if (page && !item) stream.Report(line, label + " could not be created: skipped");
+            // A name with a double quote in it could be saved no more, nor named in a scene.
+            const bool quoted = name.find('"') != std::string::npos;
+            if (page && quoted)
+                stream.Report(line, label + ": the name holds a double quote, which a project file cannot store; skipped");
+            CProjectItem* item = page && !quoted ? page->CreateInstance(name) : nullptr;
+            if (page && !quoted && !item) stream.Report(line, label + " could not be created: skipped");
             int r;
             if (item) {
                 uint32_t number = 0;

@@ -1,9 +1,12 @@
 // Saving, loading and clearing whole projects, and the two option blocks of the project file.
 #include "project/project_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -227,9 +230,18 @@ bool CProjectFile::Write(std::ostream& out, std::string* problem)
 
 SaveResult CProjectFile::Save(const std::string& fileName, std::string* reason)
 {
+    // A file that nobody may write is kept that way on purpose: it is replaced only when the
+    // user says so (without a way to ask, it is not).
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+        const std::string question = "\"" + fileName + "\" is read-only. Replace it?";
+        if (!context_.prompts || context_.prompts->MessageBox(question, "", MessageButtons::kYesNo) != kIdYes)
+            return SaveResult::kKept;
+    }
     CAtomicFile file;
     std::string problem;
-    bool saved = file.Open(fileName);
+    // A project file that is a link is the user's own: it is saved through the link.
+    bool saved = file.Open(fileName, LinkPolicy::kFollow);
     if (saved) {
         saved = Write(file.Stream(), &problem) && file.Commit();
         if (!saved) file.Discard();
@@ -265,6 +277,37 @@ LoadResult CProjectFile::Read(std::istream& in, std::string_view name, std::vect
         copy << in.rdbuf();
         std::istringstream buffered(copy.str());
         return Read(buffered, name, diagnostics);
+    }
+
+    // The signature line itself: a version that is no number, and a file whose lines end in a
+    // lone CR (which the reader would take as one long line, loading nothing), are damage to
+    // name, not a newer version or an empty project.
+    {
+        std::string first;
+        std::getline(in, first);
+        in.clear();
+        in.seekg(start);
+        if (!first.empty() && first.back() == '\r') first.pop_back();
+        const size_t cr = first.find('\r');
+        std::string problem;
+        if (cr != std::string::npos && first.compare(0, std::strlen(kProjectTag), kProjectTag) == 0)
+            problem = "the lines end in a lone carriage return (CR); the file needs LF or CR LF line ends";
+        else if (first.compare(0, std::strlen(kProjectTag), kProjectTag) == 0 &&
+                 (first.size() == std::strlen(kProjectTag) || first[std::strlen(kProjectTag)] == ' ' ||
+                  first[std::strlen(kProjectTag)] == '\t')) {
+            std::string version = first.substr(std::strlen(kProjectTag));
+            version.erase(0, version.find_first_not_of(" \t"));
+            version.erase(version.find_last_not_of(" \t") + 1);
+            if (version.empty()) problem = "the signature \"" + std::string(kProjectTag) + "\" has no version number";
+            else if (version.find_first_not_of("0123456789") != std::string::npos)
+                problem = "the version \"" + Shown(version) + "\" after \"" + kProjectTag + "\" is not a whole number";
+        }
+        if (!problem.empty()) {
+            const LoadDiagnostic d{1, problem};
+            Message(FormatDiagnostic(name, d) + ".\n\nThe project was not loaded; the current project is kept.");
+            if (diagnostics) diagnostics->push_back(d);
+            return LoadResult::kDamaged;
+        }
     }
 
     int header;
@@ -341,7 +384,26 @@ LoadResult CProjectFile::Load(const std::string& fileName, std::vector<LoadDiagn
         Message("The project \"" + fileName + "\" could not be opened.");
         return LoadResult::kCannotOpen;
     }
-    const LoadResult result = Read(in, fileName, diagnostics);
+    // What is read is bounded: a device or pipe that never ends (/dev/zero), or a file far
+    // larger than any project, is damage to name, not a read without end. The file is read
+    // into memory up to the bound.
+    std::string text;
+    {
+        std::vector<char> block(1 << 16);
+        while (in && text.size() <= kMaxProjectBytes) {
+            in.read(block.data(), static_cast<std::streamsize>(block.size()));
+            text.append(block.data(), static_cast<size_t>(in.gcount()));
+        }
+    }
+    if (text.size() > kMaxProjectBytes) {
+        const LoadDiagnostic d{0, "the file is larger than " + std::to_string(kMaxProjectBytes >> 20) +
+                                      " MB, which no project is; it was not read to its end"};
+        Message(FormatDiagnostic(fileName, d) + ".\n\nThe project was not loaded; the current project is kept.");
+        if (diagnostics) diagnostics->push_back(d);
+        return LoadResult::kDamaged;
+    }
+    std::istringstream buffered(std::move(text));
+    const LoadResult result = Read(buffered, fileName, diagnostics);
     if (Loaded(result)) {
         const std::filesystem::path full = std::filesystem::absolute(fileName, ec);
         context_.directories.SetProjectsDirectory(ec ? fileName : full.string());

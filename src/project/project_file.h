@@ -9,6 +9,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,10 +54,14 @@ struct ProjectContext {
     ProjectFileHooks* hooks = nullptr;
 };
 
+// The most a project file may hold; a load reads no further.
+inline constexpr size_t kMaxProjectBytes = size_t{64} << 20;
+
 enum class SaveResult {
     kSaved,
     kCannotWrite,  // the file could not be written or completed; an old file is unchanged
     kCannotStore,  // the project holds a value a project file cannot store (said); nothing written
+    kKept,         // the file is read-only and the user chose to keep it; nothing written
 };
 
 enum class LoadResult {

@@ -5,11 +5,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -162,11 +164,13 @@ protected:
                             << more << "}\n";
     }
 
-    // Every file of a folder with its bytes.
+    // Every file of a folder with its bytes (a link with what it points to).
     static std::map<std::string, std::string> Snapshot(const fs::path& folder)
     {
         std::map<std::string, std::string> files;
-        for (const auto& e : fs::directory_iterator(folder)) files[e.path().filename().string()] = ReadAll(e.path());
+        for (const auto& e : fs::directory_iterator(folder))
+            files[e.path().filename().string()] =
+                e.is_symlink() ? "-> " + fs::read_symlink(e.path()).string() : ReadAll(e.path());
         return files;
     }
 
@@ -213,6 +217,31 @@ TEST_F(ToolTest, BakesTheDefaultProject)
     EXPECT_TRUE(fs::exists(root / "settings" / "settings"));
 }
 
+TEST_F(ToolTest, ProgressTakesTheFormAskedFor)
+{
+    // Off a terminal, a short bake shows nothing unless plain lines are asked for; then it
+    // ends with one.
+    const struct {
+        const char* progress;
+        int status;
+        const char* err;
+    } cases[] = {
+        {nullptr, 0, ""},
+        {"none", 0, ""},
+        {"bar", 0, "] frame 3 of 3"},
+        {"plain", 0, "nimbrel: recorded 3 frames in "},
+        {"dots", 2, "--progress wants bar, plain or none, not 'dots'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"bake", "--stop", "3", "--out", out.string()};
+        if (c.progress) args.insert(args.end(), {"--progress", c.progress});
+        const ToolRun r = Tool(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (*c.err == '\0') EXPECT_EQ(r.err, "");
+        else EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(ToolTest, BakesAHandWrittenProject)
 {
     const ToolRun r = Tool({"bake", Example("sparks_and_mist.prj"), "--out", out.string()});
@@ -234,39 +263,206 @@ TEST_F(ToolTest, BakesAHandWrittenProject)
     EXPECT_EQ(CheckMotionFile(out / "Mist.nbm", 150, {"POSN", "FLAG", "COLR"}), 5u);
 }
 
-TEST_F(ToolTest, FilesThatCannotBeWrittenAreNamedAndTheOthersWritten)
+TEST_F(ToolTest, AFileThatCannotBeWrittenKeepsThePreviousBakeWhole)
 {
-    // An output folder whose parent is a regular file: nothing of the group can be written.
-    std::ofstream(root / "file") << "x";
-    const fs::path blocked = root / "file" / "sub";
-    ToolRun r = Tool({"bake", "--stop", "3", "--out", blocked.string()});
-    EXPECT_EQ(r.status, 1);
-    for (const char* file : {"NBGROUP.nbm", "NBGROUP.lwo", "default.lws"})
-        EXPECT_NE(r.err.find("cannot write " + (blocked / file).string() + ": Not a directory\n"), std::string::npos)
-            << r.err;
-    ExpectOnlyTheToolsWords(r);
-
-    // A scene on a full device: the motion and object files are still written, and the device
-    // stays a device.
-    r = Tool({"bake", "--stop", "3", "--out", out.string(), "--scene", "/dev/full"});
+    // A scene on a full device: the device stays a device, and the motion and object files of
+    // the bake before stay as they were, so no scene names files of two bakes.
+    ToolRun r = Tool({"bake", "--stop", "3", "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto before = Snapshot(out);
+    r = Tool({"bake", "--stop", "5", "--out", out.string(), "--scene", "/dev/full"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write /dev/full: No space left on device"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the previous files were kept"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
-    EXPECT_EQ(CheckMotionFile(out / "NBGROUP.nbm", 1000, {"POSN", "FLAG", "COLR"}), 3u);
-    EXPECT_TRUE(fs::exists(out / "NBGROUP.lwo"));
+    EXPECT_EQ(Snapshot(out), before);
+    EXPECT_EQ(r.out.find("Created"), std::string::npos) << r.out;
+    ExpectOnlyTheToolsWords(r);
 
-    // One group's motion file on a full disk: the other group records every frame.
+    // One group's motion file on a full disk: the other group's files are not replaced either.
+    r = Tool({"bake", Example("sparks_and_mist.prj"), "--out", out.string(), "--stop", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
     const fs::path sparks = out / "Sparks.nbm";
+    fs::remove(sparks);
     fs::create_symlink("/dev/full", sparks);
+    before = Snapshot(out);
     r = Tool({"bake", Example("sparks_and_mist.prj"), "--out", out.string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write " + sparks.string() + ": No space left on device"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_symlink(sparks));
-    EXPECT_EQ(CheckMotionFile(out / "Mist.nbm", 150, {"POSN", "FLAG", "COLR"}), 48u);
-    EXPECT_TRUE(fs::exists(out / "Sparks.lwo"));
-    EXPECT_TRUE(fs::exists(out / "sparks_and_mist.lws"));
-    EXPECT_EQ(r.out.find("Sparks.nbm"), std::string::npos) << r.out;  // not listed as written
+    EXPECT_EQ(CheckMotionFile(out / "Mist.nbm", 150, {"POSN", "FLAG", "COLR"}), 2u);
+    EXPECT_EQ(Snapshot(out), before);
+    EXPECT_EQ(r.out.find("Created"), std::string::npos) << r.out;  // nothing listed as written
     ExpectOnlyTheToolsWords(r);
+}
+
+TEST_F(ToolTest, ABakeThatCannotSucceedIsRefusedBeforeTheWork)
+{
+    std::ofstream(root / "file") << "x";
+    fs::create_symlink(root / "nowhere", root / "dangling");
+    WriteProject(root / "p.prj", "G", 10, "");
+    // A group of 70,000 particles writes Big_2.lwo, which the group Big_2 writes too.
+    WriteProject(root / "clash.prj", "Big", 70000,
+                 "\tAddInstance \"Particle Group\" 2 \"Big_2\"\n\t{\n\t\tNumParticles 10\n\t}\n");
+    // 400,000 particles take 6,800,036 bytes a frame: 1000 frames outgrow 32-bit sizes.
+    WriteProject(root / "long.prj", "Long", 400000, "");
+    std::ofstream(root / "s.lws") << "LWSC\n3\n\nFirstFrame 1\n";
+    const std::string p = (root / "p.prj").string();
+    const std::string o = out.string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"bake", (root / "clash.prj").string(), "--out", o},
+         "group \"Big\" and group \"Big_2\" would both write " + (out / "Big_2.lwo").string()},
+        {{"bake", p, "--out", o, "--scene", p}, "the scene would write " + p + ", which is the project file"},
+        {{"bake", p, "--out", o, "--scene", o + "/sub/../G.nbm"}, "group \"G\" and the scene would both write"},
+        {{"bake", p, "--out", o, "--host-scene", (root / "s.lws").string(), "--scene", (root / "s.lws").string()},
+         "which is the host scene"},
+        {{"render", p, "--frame", "1", "-o", p}, p + " is the project file"},
+        {{"bake", (root / "long.prj").string(), "--out", o, "--stop", "1000"},
+         "the motion file of group \"Long\" would hold 1000 frames of 400000 particles, 6800036 bytes a frame: "
+         "6800036026 bytes, more than its 32-bit sizes hold (4294967302); record at most 631 frames of it"},
+        {{"bake", p, "--out", (root / "file" / "sub").string()}, "cannot write in the output folder " +
+                                                                    (root / "file" / "sub").string() + ": Not a directory"},
+        {{"bake", p, "--out", (root / "dangling").string()}, "is a symbolic link to " + (root / "nowhere").string() +
+                                                                 ", which does not exist"},
+        {{"bake", p, "--out", o, "--scene", (root / "missing" / "s.lws").string()}, "its folder does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ToolRun r = Tool(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind("nimbrel: error: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(root / "nowhere"));
+        EXPECT_EQ(ReadAll(root / "p.prj").rfind("NIMBREL 1\n", 0), 0u);
+        EXPECT_EQ(ReadAll(root / "s.lws"), "LWSC\n3\n\nFirstFrame 1\n");
+    }
+}
+
+TEST_F(ToolTest, ASecondBakeIntoTheFolderIsRefusedWhileOneRuns)
+{
+    // Another bake holds the folder's lock.
+    fs::create_directories(out);
+    const int held = ::open((out / ".nimbrel-lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::write(held, "4242\n", 5), 5);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ToolRun r = Tool({"bake", "--stop", "2", "--out", out.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("another bake (process 4242) is writing into " + out.string()), std::string::npos) << r.err;
+    EXPECT_EQ(Snapshot(out).size(), 1u);
+    ::close(held);
+
+    // Once it is gone the folder is free, and the lock file leaves with the bake.
+    r = Tool({"bake", "--stop", "2", "--out", out.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(out / ".nimbrel-lock"));
+    EXPECT_TRUE(fs::exists(out / "NBGROUP.nbm"));
+}
+
+TEST_F(ToolTest, ALinkAtAnOutputsNameIsReplacedNotFollowed)
+{
+    fs::create_directories(out);
+    std::ofstream(root / "victim") << "keep me";
+    fs::create_symlink("../victim", out / "NBGROUP.nbm");
+    fs::create_symlink("../nothing", out / "NBGROUP.lwo");
+    const ToolRun r = Tool({"bake", "--stop", "2", "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(root / "victim"), "keep me");
+    EXPECT_FALSE(fs::exists(root / "nothing"));
+    for (const char* name : {"NBGROUP.nbm", "NBGROUP.lwo"}) {
+        EXPECT_FALSE(fs::is_symlink(out / name)) << name;
+        EXPECT_NE(r.err.find((out / name).string() + " is a symbolic link (to ../"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(CheckMotionFile(out / "NBGROUP.nbm", 1000, {"POSN", "FLAG", "COLR"}), 2u);
+
+    // A picture's name alike.
+    fs::create_symlink("victim", root / "p.png");
+    const ToolRun picture = Tool({"render", "--frame", "1", "--size", "8x8", "-o", (root / "p.png").string()});
+    ASSERT_EQ(picture.status, 0) << picture.err;
+    EXPECT_EQ(ReadAll(root / "victim"), "keep me");
+    EXPECT_FALSE(fs::is_symlink(root / "p.png"));
+    EXPECT_NE(picture.err.find("p.png is a symbolic link (to victim)"), std::string::npos) << picture.err;
+}
+
+TEST_F(ToolTest, AGroupWhoseParticlesCannotBeHadWritesNothing)
+{
+    // Four thousand million particles: no machine gives the memory.
+    const fs::path project = root / "huge.prj";
+    WriteProject(project, "Small", 10,
+                 "\tAddInstance \"Particle Group\" 2 \"Huge\"\n\t{\n\t\tNumParticles 4000000000\n\t}\n");
+    fs::create_directories(out);
+    std::ofstream(out / "Huge.nbm") << "the good motion file";
+    // Under AddressSanitizer the tool's allocator returns null as the plain one does.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env = {{"ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "allocator_may_return_null=1"}};
+    const ToolRun r = Tool({"bake", project.string(), "--out", out.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "nimbrel: error: memory for the 4000000000 particles of group \"Huge\" could not be had: "
+                     "nothing written for it\n");
+    EXPECT_EQ(ReadAll(out / "Huge.nbm"), "the good motion file");
+    EXPECT_FALSE(fs::exists(out / "Huge.lwo"));
+    EXPECT_EQ(ReadAll(out / "huge.lws").find("Huge"), std::string::npos);
+    EXPECT_EQ(CheckMotionFile(out / "Small.nbm", 10, {"POSN", "FLAG", "COLR"}), 2u);
+}
+
+TEST_F(ToolTest, WhatEarlierBakesLeftIsClearedOrNamed)
+{
+    // A bake killed outright left its temporary file; a process that still runs keeps its own.
+    fs::create_directories(out);
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    const std::string stale = "L.nbm.part-" + std::to_string(child) + "-1";
+    const std::string live = "L.nbm.part-" + std::to_string(getpid()) + "-1";
+    std::ofstream(out / stale) << "half";
+    std::ofstream(out / live) << "half";
+    // The group had 70,000 particles and so two objects; now it has 10.
+    WriteProject(root / "L.prj", "L", 70000, "");
+    ToolRun r = Tool({"bake", (root / "L.prj").string(), "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(out / stale));
+    EXPECT_TRUE(fs::exists(out / live));
+    EXPECT_NE(r.err.find("nimbrel: removed " + (out / stale).string() + ", left by a bake that did not end"),
+              std::string::npos)
+        << r.err;
+    WriteProject(root / "L.prj", "L", 10, "");
+    r = Tool({"bake", (root / "L.prj").string(), "--out", out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("nimbrel: " + (out / "L_2.lwo").string() + ", " + (out / "L_2.nbo").string() +
+                         " are left from an earlier bake of group \"L\" (it now makes 1 object); the new scene does "
+                         "not load them"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::exists(out / "L_2.lwo"));  // named, not removed
+}
+
+TEST_F(ToolTest, ControlCharactersOfNamesReachTheTerminalEscaped)
+{
+    // Names that would set the terminal's title or start a control sequence; UTF-8 text passes.
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"\x1b]0;TITLE\x07", "\\e]0;TITLE\\x07"},
+        {"tab\there", "tab\\there"},
+        {"Fl\xC3\xBCgel", "Fl\xC3\xBCgel"},
+        {"c1\xC2\x9B" "2J", "c1\\xc2\\x9b2J"},
+        {"raw\x9B" "2J", "raw\\x9b2J"},
+    };
+    for (const auto& c : cases) {
+        WriteProject(root / "t.prj", c.name, 3, "");
+        const ToolRun r = Tool({"bake", (root / "t.prj").string(), "--out", out.string(), "--no-scene"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("Created " + (out / (c.shown + ".nbm")).string() + "\n"), std::string::npos) << r.out;
+        for (const char control : {'\x1b', '\x07', '\t', '\x9b'}) EXPECT_EQ(r.out.find(control), std::string::npos) << r.out;
+        fs::remove_all(out);
+    }
 }
 
 TEST_F(ToolTest, ABakeOntoAFullDiskKeepsThePreviousFiles)
@@ -382,9 +578,28 @@ TEST_F(ToolTest, WrittenFilesAreListedInOneForm)
     EXPECT_EQ(r.out, "Created out/bad.lws\nRecorded frames 0 to 1 (2 frames) of 2 particle groups\n");
 }
 
+TEST_F(ToolTest, TheContentFolderGivesTheSamePathsHoweverItIsGiven)
+{
+    fs::create_directories(root / "content");
+    const Start here{root, {}};
+    std::vector<std::string> scenes;
+    for (const std::string& content : {std::string("content"), std::string("./content/"), (root / "content").string()}) {
+        const ToolRun r = Tool({"bake", "--stop", "2", "--out", "content/out", "--content", content, "--settings",
+                                (root / "settings").string()},
+                               false, here);
+        ASSERT_EQ(r.status, 0) << r.err;
+        scenes.push_back(ReadAll(root / "content" / "out" / "default.lws"));
+    }
+    EXPECT_NE(scenes[0].find("LoadObject out/NBGROUP.lwo\r\n"), std::string::npos) << scenes[0];
+    EXPECT_EQ(scenes[1], scenes[0]);
+    EXPECT_EQ(scenes[2], scenes[0]);
+}
+
 TEST_F(ToolTest, RefusalsWriteNothing)
 {
     std::ofstream(root / "notes.prj") << "just some text\n";
+    std::ofstream(root / "version.prj") << "NIMBREL x\nDataBook\n{\n}\n";
+    std::ofstream(root / "mac.prj") << "NIMBREL 1\rDataBook\r{\r}\r";
     fs::create_directories(root / "folder.prj");
     struct Case {
         std::vector<std::string> args;
@@ -394,13 +609,17 @@ TEST_F(ToolTest, RefusalsWriteNothing)
         {{"bake", (root / "missing.prj").string(), "--stop", "5"}, "does not exist"},
         {{"bake", (root / "folder.prj").string(), "--stop", "5"}, "is a folder"},
         {{"bake", (root / "notes.prj").string(), "--stop", "5"}, "is not a project file"},
+        {{"bake", (root / "version.prj").string(), "--stop", "5"}, "version.prj:1: the version \"x\" after \"NIMBREL\" is not a whole number"},
+        {{"bake", (root / "mac.prj").string(), "--stop", "5"}, "mac.prj:1: the lines end in a lone carriage return (CR)"},
+        {{"bake", "/dev/zero", "--stop", "5"}, "/dev/zero: the file is larger than 64 MB"},
         {{"bake"}, "--stop"},
         {{"bake", "--start", "5", "--stop", "5"}, "--stop"},
         {{"bake", "--stop", "ten"}, "'ten'"},
         {{"bake", "--stop", "5", "--oversampling", "0"}, "--oversampling"},
         {{"bake", "--stop", "5", "--fps", "-24"}, "--fps"},
         {{"bake", "--stop", "5", "--oversampling", "1001"}, "--oversampling wants a whole number from 1 to 1000"},
-        {{"bake", "--stop", "5", "--fps", "1000.5"}, "--fps wants a frame rate above 0 and at most 1000"},
+        {{"bake", "--stop", "5", "--fps", "1000.5"}, "--fps wants a frame rate from 0.001 to 1000"},
+        {{"bake", "--stop", "5", "--fps", "1e-300"}, "--fps wants a frame rate from 0.001 to 1000"},
         {{"render", "--frame", "1", "--fps", "5000", "-o", (out / "p.png").string()}, "--fps"},
         {{"bake", "--stop", "5", "--content", (root / "nowhere").string()}, "--content wants an existing folder"},
         {{"bake", "--stop", "5", "--content", (root / "notes.prj").string()}, "is not a folder"},
@@ -464,6 +683,38 @@ TEST_F(ToolTest, DumpListsEveryKindOfOutputFile)
         r = Tool({"dump", (root / bad).string()}, false);
         EXPECT_EQ(r.status, 2) << bad;
     }
+    // Damage that was once listed as whole: each is named, status 2.
+    std::string badFrame = motion;  // the second frame's FORM id damaged
+    badFrame.replace(26 + 8 + U32At(motion, 30), 4, "FORX");
+    std::string openObject = ReadAll(out / "Big.lwo");
+    openObject.replace(4, 4, "\xFF\xFF\xFF\xFF");
+    std::ofstream(root / "frame.nbm", std::ios::binary) << badFrame;
+    std::ofstream(root / "open.lwo", std::ios::binary) << openObject;
+    fs::create_directories(root / "folder.nbm");
+    const struct {
+        const char* file;
+        const char* said;  // in standard output or standard error
+    } damaged[] = {
+        {"frame.nbm", "is \"FORX\", not a FORM FRAM"},
+        {"open.lwo", "the FORM size 4294967295 (0xFFFFFFFF) is no size"},
+        {"folder.nbm", "is a folder, not a file"},
+    };
+    for (const auto& d : damaged) {
+        r = Tool({"dump", (root / d.file).string()}, false);
+        EXPECT_EQ(r.status, 2) << d.file;
+        EXPECT_NE((r.out + r.err).find(d.said), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(r.out.find("recording was not closed"), std::string::npos) << r.out;
+    }
+
+    // One frame alone, with the particles living in it and the box they span.
+    r = Tool({"dump", (out / "Big.nbm").string(), "--frame", "1", "--particles", "0"}, false);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("frame 1: POSN"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("frame 0:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("living: 0 of 65536 particles\n"), std::string::npos) << r.out;
+    r = Tool({"dump", (out / "Big.nbm").string(), "--frame", "2"}, false);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("there is no frame 2 (the file has 2 frames)"), std::string::npos) << r.out;
 
     // The remains of a recording that did not end: the outer size never written, or covering
     // less than the file holds. Incomplete, status 1.
@@ -539,6 +790,14 @@ TEST_F(ToolTest, NewWritesTheDefaultProjectThatBakes)
     r = Tool({"new", project.string(), "--force"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadAll(project).rfind("NIMBREL 1\r\n", 0), 0u);
+    // A read-only file is named so, and replaced only with --force, which is said.
+    fs::permissions(project, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    r = Tool({"new", project.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("exists and is read-only; use --force"), std::string::npos) << r.err;
+    r = Tool({"new", project.string(), "--force"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("was read-only; it was replaced as --force asked"), std::string::npos) << r.err;
     // A device is written in place, never replaced by a file.
     r = Tool({"new", "/dev/full", "--force"});
     EXPECT_EQ(r.status, 1);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -98,12 +99,32 @@ TEST_F(AtomicFileTest, TheOldFileStaysUntilTheNewOneIsComplete)
         EXPECT_EQ(Names(), std::vector<std::string>{"a.txt"});
     }
 
-    // A link keeps pointing at the file, which takes the new contents.
-    fs::create_symlink(path, dir_ / "link.txt");
-    std::string reason;
-    ASSERT_TRUE(WriteWholeFile(File("link.txt"), "through the link", &reason)) << reason;
-    EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
-    EXPECT_EQ(ReadAll(path), "through the link");
+    // A link (planted, perhaps) is replaced itself and what it points to is left alone,
+    // unless the writer asks to follow it; a dangling link is replaced alike.
+    const struct {
+        const char* link;
+        const char* pointsTo;
+        LinkPolicy policy;
+        bool staysALink;
+    } links[] = {
+        {"replaced.txt", "a.txt", LinkPolicy::kReplace, false},
+        {"dangling.txt", "nowhere.txt", LinkPolicy::kReplace, false},
+        {"followed.txt", "a.txt", LinkPolicy::kFollow, true},
+    };
+    for (const auto& l : links) {
+        SCOPED_TRACE(l.link);
+        fs::create_symlink(l.pointsTo, dir_ / l.link);
+        CAtomicFile linked;
+        ASSERT_TRUE(linked.Open(File(l.link), l.policy)) << linked.Reason();
+        EXPECT_EQ(linked.ReplacedLink(), l.staysALink ? "" : l.pointsTo);
+        linked.Write(l.link);
+        ASSERT_TRUE(linked.Commit()) << linked.Reason();
+        EXPECT_EQ(fs::is_symlink(dir_ / l.link), l.staysALink);
+        EXPECT_EQ(ReadAll(File(l.link)), l.link);
+        EXPECT_FALSE(fs::exists(dir_ / "nowhere.txt"));
+        fs::remove(dir_ / l.link);
+    }
+    EXPECT_EQ(ReadAll(path), "followed.txt");
 
     // The stream seeks, as the chunk writer needs to patch sizes.
     ASSERT_TRUE(file.Open(File("b.bin")));
@@ -335,18 +356,67 @@ TEST_F(AtomicFileTest, ABatchReplacesEveryFileAtTheEndOrNone)
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(ReadAll(File("a")), "old a");
 
+    // A target that turned into a folder meanwhile fails its rename: the file renamed before
+    // it gets its old contents back, and one that had no old file is removed again.
+    {
+        CCommitBatch batch;
+        ASSERT_TRUE(WriteWholeFile(File("a"), "new a"));
+        ASSERT_TRUE(WriteWholeFile(File("c"), "new c"));
+        ASSERT_TRUE(WriteWholeFile(File("b"), "new b"));
+        fs::remove(File("b"));
+        fs::create_directories(dir_ / "b" / "inside");
+        const std::vector<CCommitBatch::Failure> failures = batch.CommitAll();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].path, File("b"));
+        EXPECT_FALSE(failures[0].reason.empty());
+        EXPECT_EQ(ReadAll(File("a")), "old a");
+        EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b"}));
+    }
+
+    // Without a failure every file is replaced and no kept copy is left.
+    fs::remove_all(dir_ / "b");
     CCommitBatch batch;
     ASSERT_TRUE(WriteWholeFile(File("a"), "new a"));
     ASSERT_TRUE(WriteWholeFile(File("b"), "new b"));
-    // A target that turned into a folder meanwhile is reported; the other file is replaced.
-    fs::remove(File("b"));
-    fs::create_directories(dir_ / "b" / "inside");
-    const std::vector<CCommitBatch::Failure> failures = batch.CommitAll();
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].path, File("b"));
-    EXPECT_FALSE(failures[0].reason.empty());
+    EXPECT_TRUE(batch.CommitAll().empty());
     EXPECT_EQ(ReadAll(File("a")), "new a");
+    EXPECT_EQ(ReadAll(File("b")), "new b");
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(AtomicFileTest, StaleTemporariesOfEndedProcessesAreRemoved)
+{
+    // A process that has ended: its pid names no process now.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string dead = std::to_string(child);
+    const std::string alive = std::to_string(::getppid());
+    const std::string self = std::to_string(::getpid());
+    const struct {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {"L.nbm.part-" + dead + "-3", true},
+        {"L.lwo.old-" + dead + "-1", true},
+        {"L.nbm.part-" + alive + "-2", false},
+        {"L.nbm.part-" + self + "-9", false},
+        {"notes.part-x1-2", false},
+        {"L.nbm", false},
+        {"L.nbm.part-" + dead + "-", false},
+    };
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        Put(File(c.name.c_str()), "x");
+        if (c.removed) expected.push_back(c.name);
+    }
+    std::vector<std::string> removed = RemoveStaleTemporaries(dir_.string());
+    std::sort(removed.begin(), removed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(removed, expected);
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(dir_ / c.name), !c.removed) << c.name;
 }
 
 TEST_F(AtomicFileTest, AHastyQuitRemovesTheUnfinishedTemporaries)

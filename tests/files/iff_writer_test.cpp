@@ -143,8 +143,11 @@ TEST(IffWriter, ReportsAChunkTooLargeForItsSizeField)
 TEST(IffWriter, OnlyPlainNamesAreFileNames)
 {
     for (const char* name : {"A", "NBGROUP", "Particle Group 2", "a.b", "..x"}) EXPECT_TRUE(IsPlainFileName(name)) << name;
-    for (const char* name : {"", ".", "..", "a/b", "a\\b", "../x", "/abs"}) EXPECT_FALSE(IsPlainFileName(name)) << name;
+    for (const char* name : {"", ".", "..", "a/b", "a\\b", "../x", "/abs", "G\"x"}) EXPECT_FALSE(IsPlainFileName(name)) << name;
     EXPECT_FALSE(IsPlainFileName(std::string_view("a\0b", 3)));
+    EXPECT_EQ(GroupNameProblem("G\"x"), "group \"G\"x\" holds a double quote, which the scene file cannot quote");
+    EXPECT_EQ(GroupNameProblem("a/\"b"), "group \"a/\"b\" is not a plain file name");
+    EXPECT_EQ(GroupNameProblem("G"), "");
 
     EXPECT_EQ(OutputBasePath("out", "A"), "out/A");
     EXPECT_EQ(OutputBasePath("C:\\Effects", "A"), "C:\\Effects\\A");

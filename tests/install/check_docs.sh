@@ -15,12 +15,18 @@ for command in $commands; do
     grep -q "^\.B nimbrel $command\b" "$man" || { echo "nimbrel.1: no synopsis of '$command'"; status=1; }
     grep -q "^\.B $command$" "$man" || { echo "nimbrel.1: '$command' is not described under COMMANDS"; status=1; }
     grep -q "\b$command)" "$completion" || { echo "completion: no options for '$command'"; status=1; }
+    # The command's own section of the man page, with the project options where it takes them;
+    # the command's line of the completion, with the project options expanded.
+    section=$(awk -v c="$command" '/^\.SS /{on = ($2 == c || $0 ~ /Project options/ && index($0, c))} on' "$man")
+    line=$(grep -E "^ +$command\) options=" "$completion")
+    case $line in *'$project'*) line="$line $(grep -E '^ +local project=' "$completion")" ;; esac
     options=$("$tool" "$command" --help | grep -oE '(^|[[ ,(|])--?[a-z][a-z-]*' | sed 's/^[[ ,(|]//' | sort -u)
     for option in $options; do
         case $option in --help|-h) continue ;; esac
-        roff=${option//-/\\-}
-        grep -qF -- "$roff" "$man" || { echo "nimbrel.1: '$command $option' is missing"; status=1; }
-        grep -qE -- "(^|[ \"])$option([ \"]|$)" "$completion" || { echo "completion: '$command $option' is missing"; status=1; }
+        # In roff every '-' is written '\-'; the option must end there (--frame is not --frames).
+        roff=${option//-/\\\\-}
+        grep -qE -- "${roff}([^a-z\\\\]|$)" <<<"$section" || { echo "nimbrel.1: '$command $option' is missing from its section"; status=1; }
+        grep -qE -- "[ \"]$option([ \"]|$)" <<<"$line" || { echo "completion: '$command $option' is missing"; status=1; }
     done
 done
 for code in 0 1 2; do

@@ -231,6 +231,8 @@ TEST(SceneReaderTest, MalformedScenesAreRefusedWithFileAndLine)
         {head + "PivotPoint 0 1e999 0\n", "s.lws:5: '1e999' is not a finite number"},
         {"LWSC\n1\nFramesPerSecond inf\n", "s.lws:3: 'inf' is not a finite number"},
         {"LWSC\n1\nFramesPerSecond 0\n", "s.lws:3: FramesPerSecond wants a rate above 0"},
+        {"LWSC\n1\nFramesPerSecond 1e308\n", "s.lws:3: FramesPerSecond 1e308 lies outside 0.001 to 1000 frames a second"},
+        {"LWSC\n1\nFramesPerSecond 1e-300\n", "s.lws:3: FramesPerSecond 1e-300 lies outside 0.001 to 1000 frames a second"},
         {"LWSC\n3\nAddNullObject N\nObjectMotion\nNumChannels 1\nChannel 0\n{ Envelope\n 1\n Key 0 -inf 0\n}\n",
          "s.lws:9: '-inf' is not a finite number"},
         // Keys that do not fit their block.
@@ -299,6 +301,30 @@ TEST(SceneReaderTest, HostRefusesParentLoopsAndSelfTargets)
     host.RemoveItem(a);
     EXPECT_EQ(host.Parent(b), nullptr);  // a removed parent is none
     ExpectNear(host.PositionAt(b, 0), {0, 0, 5});
+}
+
+TEST(SceneReaderTest, AParentChainInAnyOrderIsLinkedWhole)
+{
+    // Items that name a later item, an earlier one, or form a long chain: every link is made,
+    // and the host still refuses a loop.
+    SceneDescription scene;
+    const int n = 5000;
+    for (int i = 0; i < n; ++i) {
+        SceneItem item;
+        item.name = "N" + std::to_string(i);
+        // Even items hang from the next odd one, odd items from the item before them.
+        item.parent = i % 2 == 0 ? (i + 1 < n ? i + 1 : -1) : i - 1 - (i > 1 ? 1 : 0);
+        scene.items.push_back(item);
+    }
+    scene.items[1].parent = -1;
+    CStandInHost host;
+    const std::vector<HostItemID> ids = FillStandInHost(scene, host);
+    ASSERT_EQ(ids.size(), static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int p = scene.items[static_cast<size_t>(i)].parent;
+        EXPECT_EQ(host.Parent(ids[static_cast<size_t>(i)]), p >= 0 ? ids[static_cast<size_t>(p)] : nullptr) << i;
+    }
+    EXPECT_FALSE(host.SetParent(ids[1], ids[n - 1]));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -86,6 +87,22 @@ TEST_F(SettingsStoreTest, UnwritableFolderIsReportedAndMemoryKept)
         EXPECT_FALSE(s.Set("Other", "2"));
         EXPECT_EQ(s.Get("ContentDirectory"), "/lw");
     }
+}
+
+TEST_F(SettingsStoreTest, ALinkPlantedAtTheTemporarysNameIsNotFollowed)
+{
+    // Links at the names the temporary file would take, each pointing at a file of the user's.
+    fs::create_directories(dir);
+    std::ofstream(dir / "victim") << "keep me";
+    for (int n = 1; n <= 1000; ++n)
+        fs::create_symlink(dir / "victim",
+                           dir / ("settings.tmp." + std::to_string(::getpid()) + "." + std::to_string(n)));
+    SettingsStore s(dir);
+    EXPECT_FALSE(s.Set("ContentDirectory", "/lw"));
+    EXPECT_NE(s.LastError().find("File exists"), std::string::npos) << s.LastError();
+    std::ifstream in(dir / "victim");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+    EXPECT_FALSE(fs::exists(dir / "settings"));
 }
 
 TEST_F(SettingsStoreTest, ReplacedFileIsSeenOnReload)

@@ -58,6 +58,29 @@ TEST(ItemPage, UniqueNamesUseThreeWideNumberSuffixes)
     EXPECT_EQ(InstanceRegistry().FindByName("Gravity: Gravity (  2)"), nullptr);
 }
 
+TEST(ItemPage, AFreedNumberIsTheFirstToBeTakenAgain)
+{
+    // Many instances of one name, then gaps made by removing and renaming: each new instance
+    // takes the lowest free number, as a search from the start would give.
+    TestPage page;
+    const auto create = [&](const char* base) {
+        std::string name = base;
+        page.CreateInstance(name);
+        return name;
+    };
+    for (int i = 0; i < 1000; ++i) create("g");
+    EXPECT_EQ(create("g"), "g (1001)");
+    ASSERT_TRUE(page.RemoveInstance("g ( 17)"));
+    ASSERT_TRUE(page.RemoveInstance("g (  5)"));
+    EXPECT_EQ(create("g"), "g (  5)");
+    EXPECT_EQ(create("g"), "g ( 17)");
+    EXPECT_EQ(create("g"), "g (1002)");
+    page.RenameInstance(*page.FindInstance("g (  3)"), "h");
+    EXPECT_EQ(create("g"), "g (  3)");
+    EXPECT_EQ(create("h"), "h (  2)");
+    page.RemoveAllInstances();
+}
+
 TEST(ItemPage, RenamingKeepsOwnInstanceNameAndNotifies)
 {
     TestPage page;

@@ -126,6 +126,7 @@ TEST(ItemTypeTable, ReadSkipsWhatItCannotUse)
         "AddInstance \"Gravity\" 9 \"Kept\"\r\n{\r\n}\r\n"
         "AddInstance \"Particle Group\" 10 \"G\"\r\n{\r\n}\r\n"
         "AddInstance \"Camera\" 11 \"Cam\"\r\n{\r\n}\r\n"
+        "AddInstance \"Particle Group\" 12 G\"x\r\n{\r\nNumParticles 3\r\n}\r\n"  // a quote in the name
         "SomethingElse 1\r\n"
         "Connections \r\n{\r\n"
         "Standard 9 10\r\n"         // from one side only: completed

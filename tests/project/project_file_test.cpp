@@ -2,6 +2,7 @@
 // safely, clearing, and loading damaged or foreign input.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -278,6 +279,30 @@ TEST(ProjectFile, ForeignKeysAndBlocksAreSkipped)
     EXPECT_EQ(m.InstanceNames(), (std::vector<std::string>{"Gravity/G"}));
 }
 
+TEST(ProjectFile, ABadVersionOrLoneCarriageReturnsAreNamedAsDamage)
+{
+    const struct {
+        const char* text;
+        const char* problem;
+    } cases[] = {
+        {"NIMBREL\r\nDataBook \r\n{\r\n}\r\n", "the signature \"NIMBREL\" has no version number"},
+        {"NIMBREL x\r\n", "the version \"x\" after \"NIMBREL\" is not a whole number"},
+        {"NIMBREL -1\n", "the version \"-1\" after \"NIMBREL\" is not a whole number"},
+        {"NIMBREL 1\rDataBook\r{\r}\r", "the lines end in a lone carriage return (CR); the file needs LF or CR LF line ends"},
+    };
+    for (const auto& c : cases) {
+        ProjectModel m;
+        m.table.BuildDefaultProject();
+        std::vector<LoadDiagnostic> diagnostics;
+        std::istringstream in(c.text);
+        EXPECT_EQ(m.file.Read(in, "p.prj", &diagnostics), LoadResult::kDamaged) << c.text;
+        ASSERT_EQ(diagnostics.size(), 1u) << c.text;
+        EXPECT_EQ(diagnostics[0].line, 1u);
+        EXPECT_EQ(diagnostics[0].text, c.problem);
+        EXPECT_EQ(m.table.InstanceCount(), 5u);  // the project is kept
+    }
+}
+
 TEST(ProjectFile, InputWithoutTheSignatureLeavesTheProjectAlone)
 {
     struct Case {
@@ -353,6 +378,24 @@ TEST(ProjectFile, SaveReplacesTheFileOnlyWhenComplete)
     for (const auto& entry : std::filesystem::directory_iterator(m.temp.path))
         if (entry.is_regular_file()) ++files;
     EXPECT_EQ(files, 1u);  // p.prj; no temporary file is left behind (settings are in a folder)
+}
+
+TEST(ProjectFile, AReadOnlyFileIsReplacedOnlyWhenTheUserSaysSo)
+{
+    ProjectModel m;
+    m.table.BuildDefaultProject();
+    const auto path = m.Path("locked.prj");
+    WriteText(path, "mine");
+    ::chmod(path.c_str(), 0444);
+    m.prompts.AnswerMessage(kIdNo);
+    EXPECT_EQ(m.file.Save(path.string()), SaveResult::kKept);
+    ASSERT_EQ(m.prompts.Records().size(), 1u);
+    EXPECT_EQ(m.prompts.Records()[0].text, "\"" + path.string() + "\" is read-only. Replace it?");
+    EXPECT_EQ(m.prompts.Records()[0].buttons, MessageButtons::kYesNo);
+    EXPECT_EQ(ReadText(path), "mine");
+    m.prompts.AnswerMessage(kIdYes);
+    EXPECT_EQ(m.file.Save(path.string()), SaveResult::kSaved);
+    EXPECT_EQ(ReadText(path), m.SaveText());
 }
 
 TEST(ProjectFile, ClearAsksFirst)

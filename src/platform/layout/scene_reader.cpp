@@ -299,6 +299,8 @@ bool Reader::Run()
             const NumberResult r = ParseReal(value, fps);
             if (r == NumberResult::kNotFinite) return Fail(lineNumber_, "'" + value + "' is not a finite number");
             if (r != NumberResult::kOk || fps <= 0.0) return Fail(lineNumber_, "FramesPerSecond wants a rate above 0");
+            if (fps < kMinFramesPerSecond || fps > kMaxFramesPerSecond)
+                return Fail(lineNumber_, "FramesPerSecond " + value + " lies outside 0.001 to 1000 frames a second");
             scene_.framesPerSecond = fps;
         } else if (keyword == "LoadObject" || keyword == "LoadObjectLayer") {
             // LoadObjectLayer LAYER [ID] PATH
@@ -770,9 +772,40 @@ std::vector<HostItemID> FillStandInHost(const SceneDescription& scene, CStandInH
         host.SetPivot(id, item.pivot);
         ids.push_back(id);
     }
-    for (size_t i = 0; i < scene.items.size(); ++i) {
+    // Each parent is set before the parents above it, deepest items first: the host's loop
+    // check then walks only the part of the chain already linked, so a chain of N items is
+    // linked in linear time, not quadratic. (The reader refused loops already.)
+    const size_t n = scene.items.size();
+    const auto parentOf = [&](size_t i) {
+        const int p = scene.items[i].parent;
+        return p >= 0 && static_cast<size_t>(p) < n ? static_cast<size_t>(p) : n;
+    };
+    std::vector<size_t> depth(n, 0);
+    std::vector<unsigned char> known(n, 0);  // 0 not yet, 1 on the walk under way, 2 known
+    std::vector<size_t> walk;
+    for (size_t start = 0; start < n; ++start) {
+        walk.clear();
+        size_t at = start;
+        while (at < n && known[at] == 0) {
+            known[at] = 1;
+            walk.push_back(at);
+            at = parentOf(at);
+        }
+        size_t d = at < n && known[at] == 2 ? depth[at] + 1 : 0;
+        for (auto it = walk.rbegin(); it != walk.rend(); ++it, ++d) {
+            depth[*it] = d;
+            known[*it] = 2;
+        }
+    }
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return depth[a] > depth[b]; });
+    for (const size_t i : order) {
         const SceneItem& item = scene.items[i];
         if (item.parent >= 0) host.SetParent(ids[i], ids[static_cast<size_t>(item.parent)]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const SceneItem& item = scene.items[i];
         if (item.target >= 0) host.SetTarget(ids[i], ids[static_cast<size_t>(item.target)]);
     }
     return ids;

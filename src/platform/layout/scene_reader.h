@@ -28,6 +28,11 @@ struct SceneItem {
     int line = 0;               // where the item begins in the file
 };
 
+// The frame rates a scene (and the tool's --fps) may give: a frame at most every 1000 seconds,
+// at most 1000 frames a second.
+inline constexpr double kMinFramesPerSecond = 0.001;
+inline constexpr double kMaxFramesPerSecond = 1000.0;
+
 struct SceneDescription {
     int version = 0;
     std::optional<double> framesPerSecond;

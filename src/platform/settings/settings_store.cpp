@@ -198,10 +198,16 @@ bool SettingsStore::Save()
         lastError_ = "cannot create " + folder_.string() + ": " + ec.message();
         return false;
     }
+    // Made afresh and never through a link: a name planted where the temporary goes (a link
+    // to another file) is passed over, not truncated.
     static unsigned counter = 0;
-    const std::filesystem::path temp =
-        folder_ / (std::string(kFileName) + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++counter));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::filesystem::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder_ / (std::string(kFileName) + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++counter));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         lastError_ = "cannot write " + temp.string() + ": " + std::strerror(errno);
         return false;
