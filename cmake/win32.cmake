@@ -1,0 +1,17 @@
+# The Windows build's own part, included by CMakeLists.txt under the mingw-w64 toolchain once
+# the three libraries are defined: the system libraries the core uses, the Win32 display and
+# the smoke program. Tests, benchmarks, the command-line tool and SDL are Linux's.
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB REQUIRED)
+# SHGetFolderPathW for the settings folder.
+target_link_libraries(nimbrel_core PUBLIC nimbrel_stand_in_host nimbrel_sim ZLIB::ZLIB shell32)
+target_compile_definitions(nimbrel_core PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+
+# ---- the Win32 display: the editor's windows through GDI ----
+file(GLOB NIMBREL_WIN32_DISPLAY_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/display/win32_*.cpp)
+add_library(nimbrel_display_win32 STATIC ${NIMBREL_WIN32_DISPLAY_SOURCES})
+target_link_libraries(nimbrel_display_win32 PUBLIC nimbrel_core user32 gdi32)
+
+# ---- the smoke program: the editor's window through the Win32 display, for a run under wine ----
+add_executable(win32_smoke ${CMAKE_SOURCE_DIR}/tools/win32_smoke.cpp)
+target_link_libraries(win32_smoke PRIVATE nimbrel_display_win32)
