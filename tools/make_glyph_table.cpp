@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,6 +121,12 @@ int main(int argc, char** argv)
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 
+    // A table that is already as written stays untouched, so the build does not compile it again.
+    {
+        std::ifstream existing(output, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
+        if (existing && text == out.str()) return 0;
+    }
     // Replaced only when complete, so an interrupted run leaves no half table for the build.
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(output).parent_path(), ec);
