@@ -15,3 +15,7 @@ target_link_libraries(nimbrel_display_win32 PUBLIC nimbrel_core user32 gdi32)
 # ---- the smoke program: the editor's window through the Win32 display, for a run under wine ----
 add_executable(win32_smoke ${CMAKE_SOURCE_DIR}/tools/win32_smoke.cpp)
 target_link_libraries(win32_smoke PRIVATE nimbrel_display_win32)
+
+# ---- the checks of the Windows forms, run under wine by tests/win32/run_under_wine.sh ----
+add_executable(win32_checks ${CMAKE_SOURCE_DIR}/tests/win32/win32_checks.cpp)
+target_link_libraries(win32_checks PRIVATE nimbrel_display_win32)
