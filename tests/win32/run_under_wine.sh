@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The Windows build under wine on a private X server: the checks of the Windows forms
+# (win32_checks.exe), then the editor's window through the Win32 display (win32_smoke.exe):
+# its presented picture and its pixels on the screen equal the Linux --screenshot picture of
+# the same state, a click and typed text reach a field, Alt+F4 (WM_CLOSE) ends the run with OK
+# and the host's window was disabled during it and enabled after.
+# Usage: tests/win32/run_under_wine.sh [NATIVE_BUILD [WIN32_BUILD]]   (after make and make win32)
+# KEEP=1 keeps the work folder (pictures, logs, the wine prefix) and says where it is.
+set -euo pipefail
+
+native=${1:-build}
+win32=${2:-build-win32}
+for tool in Xvfb wine wineboot wineserver xdotool xwd convert compare; do
+    command -v "$tool" >/dev/null || { echo "run_under_wine: $tool is missing" >&2; exit 2; }
+done
+for file in "$native/nimbrel" "$win32/win32_smoke.exe" "$win32/win32_checks.exe"; do
+    [ -e "$file" ] || { echo "run_under_wine: $file is missing (make and make win32 first)" >&2; exit 2; }
+done
+native=$(cd "$native" && pwd)
+win32=$(cd "$win32" && pwd)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/nimbrel-wine.XXXXXX")
+xvfb_pid=
+smoke_pid=
+export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+    [ -n "$smoke_pid" ] && kill "$smoke_pid" 2>/dev/null || true
+    wineserver -k 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if [ "${KEEP:-0}" = 1 ]; then echo "run_under_wine: kept $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+fail() { echo "run_under_wine: FAIL: $*" >&2; exit 1; }
+# A path of ours as wine's Z: drive names it.
+# What the smoke program said so far (wine's C runtime ends its lines with CR LF).
+said() { tr -d '\r' 2>/dev/null <"$work/smoke.out" || true; }
+winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
+
+# A display number nobody uses.
+for n in $(seq 77 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+done
+[ -n "${display:-}" ] || fail "no free X display"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+timeout 300 wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot (see $work/wineboot.log)"
+
+echo "== the Windows forms"
+mkdir -p "$work/checks"
+timeout 120 wine "$win32/win32_checks.exe" "$(winpath "$work/checks")" | tee "$work/checks.log" ||
+    fail "win32_checks"
+
+echo "== the editor's window"
+"$native/nimbrel" edit --screenshot "$work/linux.png" --settings "$work/linux-settings" --quiet
+mkdir -p "$work/smoke-settings"
+wine "$win32/win32_smoke.exe" --settings "$(winpath "$work/smoke-settings")" \
+    --picture "$(winpath "$work/presented.png")" >"$work/smoke.out" 2>"$work/smoke.err" &
+smoke_pid=$!
+for _ in $(seq 600); do said | grep -q '^picture ' && break; sleep 0.2; done
+said | grep -q '^picture ' || fail "the window did not show: $(said; cat "$work/smoke.err")"
+read -r _ left top right bottom < <(said | grep '^window ')
+read -r _ field_id fl ft fr fb field_text < <(said | grep '^field ')
+sleep 1  # the first expose after mapping
+
+same() { compare -metric AE "$1" "$2" "$3" 2>&1 >/dev/null || true; }
+diff_presented=$(same "$work/linux.png" "$work/presented.png" "$work/diff-presented.png")
+[ "$diff_presented" = 0 ] || fail "the presented picture differs from Linux's in $diff_presented pixels"
+xwd -root -silent | convert xwd:- -crop "$((right - left))x$((bottom - top))+$left+$top" +repage "$work/screen.png"
+diff_screen=$(same "$work/linux.png" "$work/screen.png" "$work/diff-screen.png")
+[ "$diff_screen" = 0 ] || fail "the window on the screen differs from Linux's picture in $diff_screen pixels"
+echo "ok the picture presented and the window on the screen equal the Linux screenshot"
+
+# A click into the field, the caret to its end, two characters, then Alt+F4 as the close box.
+xdotool mousemove $(((fl + fr) / 2)) $(((ft + fb) / 2)) click 1
+sleep 0.3
+xdotool key End
+xdotool type --delay 40 "X7"
+sleep 0.5
+xdotool key alt+F4
+for _ in $(seq 150); do kill -0 "$smoke_pid" 2>/dev/null || break; sleep 0.2; done
+kill -0 "$smoke_pid" 2>/dev/null && fail "the close box did not end the run"
+wait "$smoke_pid" || fail "win32_smoke ended with status $?"
+smoke_pid=
+said | grep -qx "focus-text ${field_text}X7" ||
+    fail "field $field_id did not get the click and the text: $(said | grep '^focus-text')"
+echo "ok a click and typed text reached field $field_id"
+said | grep -qx 'result 1' || fail "the run did not end with OK: $(said | grep '^result')"
+said | grep -qx 'host-window 1 1' || fail "the host's window: $(said | grep '^host-window')"
+echo "ok the close box ended the run with OK; the host's window was disabled during it and enabled after"
+[ -s "$work/smoke-settings/settings" ] || fail "no settings were saved"
+echo "ok the settings were saved"
