@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build under wine on a private X server: the checks of the Windows forms
 # (win32_checks.exe), then the editor's window through the Win32 display (win32_smoke.exe):
-# its presented picture and its pixels on the screen equal the Linux --screenshot picture of
+# its presented picture and its pixels on the screen (read with ImageMagick's import: xwd
+# reads an owned window of wine's as black) equal the Linux --screenshot picture of
 # the same state, a click and typed text reach a field, Alt+F4 (WM_CLOSE) ends the run with OK
 # and the host's window was disabled during it and enabled after.
 # Usage: tests/win32/run_under_wine.sh [NATIVE_BUILD [WIN32_BUILD]]   (after make and make win32)
@@ -10,7 +11,7 @@ set -euo pipefail
 
 native=${1:-build}
 win32=${2:-build-win32}
-for tool in Xvfb wine wineboot wineserver xdotool xwd convert compare; do
+for tool in Xvfb wine wineboot wineserver xdotool import compare; do
     command -v "$tool" >/dev/null || { echo "run_under_wine: $tool is missing" >&2; exit 2; }
 done
 for file in "$native/nimbrel" "$win32/win32_smoke.exe" "$win32/win32_checks.exe"; do
@@ -67,7 +68,7 @@ sleep 1  # the first expose after mapping
 same() { compare -metric AE "$1" "$2" "$3" 2>&1 >/dev/null || true; }
 diff_presented=$(same "$work/linux.png" "$work/presented.png" "$work/diff-presented.png")
 [ "$diff_presented" = 0 ] || fail "the presented picture differs from Linux's in $diff_presented pixels"
-xwd -root -silent | convert xwd:- -crop "$((right - left))x$((bottom - top))+$left+$top" +repage "$work/screen.png"
+import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage "$work/screen.png"
 diff_screen=$(same "$work/linux.png" "$work/screen.png" "$work/diff-screen.png")
 [ "$diff_screen" = 0 ] || fail "the window on the screen differs from Linux's picture in $diff_screen pixels"
 echo "ok the picture presented and the window on the screen equal the Linux screenshot"

@@ -559,11 +559,10 @@ void CWin32Display::Sync()
             const Colour c = pixels[k];
             w->bits[k] = ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
         }
-        if (HDC dc = GetDC(w->hwnd)) {
-            impl_->Present(*w, dc);
-            ReleaseDC(w->hwnd, dc);
-        }
-        ValidateRect(w->hwnd, nullptr);
+        // Painted through WM_PAINT, at once: a window the system has not shown yet keeps its
+        // update region and is painted when it shows.
+        InvalidateRect(w->hwnd, nullptr, FALSE);
+        UpdateWindow(w->hwnd);
         w->needsPresent = false;
         ++presents_;
     }
