@@ -5,6 +5,7 @@
 // closes. What it saw goes to standard output, one "name value..." line each:
 //   window L T R B          the main window's client area on the screen
 //   field ID L T R B TEXT   the first edit field of the page shown, on the screen
+//   about L T R B           the "About..." button, which opens a modal dialog
 //   picture FILE            the window's first presented picture, written as a PNG
 //   focus-text TEXT         the text of the focused control when the window closed
 //   host-window D E         the host's window was disabled during the run (D) and enabled after (E)
@@ -32,6 +33,9 @@
 using namespace nimbrel;
 
 namespace {
+
+// The main window's "About..." button.
+constexpr int kIdAbout = 1023;
 
 void Say(const std::string& line)
 {
@@ -75,6 +79,9 @@ public:
                     RectText(field->ClientToScreen(Rect{0, 0, field->GetWindowRect().Width(),
                                                         field->GetWindowRect().Height()})) +
                     " " + field->GetWindowText());
+            if (CWnd* about = window_->GetDlgItem(kIdAbout))
+                Say("about " + RectText(about->ClientToScreen(
+                                   Rect{0, 0, about->GetWindowRect().Width(), about->GetWindowRect().Height()})));
             if (!picture_.empty()) {
                 std::string error;
                 if (WritePng(picture_, *display_.Picture(*window_), PngChannels::kRgb, &error))

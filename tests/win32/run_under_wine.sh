@@ -11,7 +11,7 @@ set -euo pipefail
 
 native=${1:-build}
 win32=${2:-build-win32}
-for tool in Xvfb wine wineboot wineserver xdotool import compare; do
+for tool in Xvfb wine wineboot wineserver xdotool xwininfo import convert compare; do
     command -v "$tool" >/dev/null || { echo "run_under_wine: $tool is missing" >&2; exit 2; }
 done
 for file in "$native/nimbrel" "$win32/win32_smoke.exe" "$win32/win32_checks.exe"; do
@@ -79,14 +79,40 @@ sleep 0.3
 xdotool key End
 xdotool type --delay 40 "X7"
 sleep 0.5
+# The modal about box over the window: the window gets no keys while it shows, its owner is
+# disabled, and its close box gives the input back to the window.
+read -r _ al at ar ab < <(said | grep '^about ')
+xdotool mousemove $(((al + ar) / 2)) $(((at + ab) / 2)) click 1
+for _ in $(seq 50); do xwininfo -root -tree | grep -q '"About ' && break; sleep 0.2; done
+xwininfo -root -tree | grep -q '"About ' || fail "the about box did not show"
+sleep 0.5
+read -r about_w about_h about_x about_y < <(xwininfo -root -tree | grep '"About ' |
+    sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+) .*/\1 \2 \3 \4/')
+import -window root -crop "${about_w}x${about_h}+${about_x}+${about_y}" +repage "$work/about.png"
+colours=$(convert "$work/about.png" -format %k info:)
+[ "$colours" -gt 4 ] || fail "the about box is not painted ($colours colours)"
+xdotool type --delay 40 "Q"
+xdotool mousemove $(((fl + fr) / 2)) $(((ft + fb) / 2)) click 1
+xdotool type --delay 40 "q"
+xdotool key alt+F4
+for _ in $(seq 50); do xwininfo -root -tree | grep -q '"About ' || break; sleep 0.2; done
+xwininfo -root -tree | grep -q '"About ' && fail "the about box's close box did not close it"
+sleep 0.3
+# The click on "About..." gave that button the focus: back to the field, which took no key
+# while the box showed.
+xdotool mousemove $(((fl + fr) / 2)) $(((ft + fb) / 2)) click 1
+sleep 0.3
+xdotool key End
+xdotool type --delay 40 "Z"
+sleep 0.5
 xdotool key alt+F4
 for _ in $(seq 150); do kill -0 "$smoke_pid" 2>/dev/null || break; sleep 0.2; done
 kill -0 "$smoke_pid" 2>/dev/null && fail "the close box did not end the run"
 wait "$smoke_pid" || fail "win32_smoke ended with status $?"
 smoke_pid=
-said | grep -qx "focus-text ${field_text}X7" ||
+said | grep -qx "focus-text ${field_text}X7Z" ||
     fail "field $field_id did not get the click and the text: $(said | grep '^focus-text')"
-echo "ok a click and typed text reached field $field_id"
+echo "ok a click and typed text reached field $field_id; the modal about box kept them from it while it showed"
 said | grep -qx 'result 1' || fail "the run did not end with OK: $(said | grep '^result')"
 said | grep -qx 'host-window 1 1' || fail "the host's window: $(said | grep '^host-window')"
 echo "ok the close box ended the run with OK; the host's window was disabled during it and enabled after"
