@@ -6,6 +6,7 @@
 //   window L T R B          the main window's client area on the screen
 //   field ID L T R B TEXT   the first edit field of the page shown, on the screen
 //   about L T R B           the "About..." button, which opens a modal dialog
+//   types L T R B           the item type box, whose list is a popup window
 //   picture FILE            the window's first presented picture, written as a PNG
 //   focus-text TEXT         the text of the focused control when the window closed
 //   host-window D E         the host's window was disabled during the run (D) and enabled after (E)
@@ -34,8 +35,9 @@ using namespace nimbrel;
 
 namespace {
 
-// The main window's "About..." button.
+// The main window's "About..." button and item type box.
 constexpr int kIdAbout = 1023;
+constexpr int kIdItemType = 1006;
 
 void Say(const std::string& line)
 {
@@ -79,9 +81,10 @@ public:
                     RectText(field->ClientToScreen(Rect{0, 0, field->GetWindowRect().Width(),
                                                         field->GetWindowRect().Height()})) +
                     " " + field->GetWindowText());
-            if (CWnd* about = window_->GetDlgItem(kIdAbout))
-                Say("about " + RectText(about->ClientToScreen(
-                                   Rect{0, 0, about->GetWindowRect().Width(), about->GetWindowRect().Height()})));
+            for (const auto& [id, name] : {std::pair{kIdAbout, "about "}, std::pair{kIdItemType, "types "}})
+                if (CWnd* control = window_->GetDlgItem(id))
+                    Say(name + RectText(control->ClientToScreen(
+                                   Rect{0, 0, control->GetWindowRect().Width(), control->GetWindowRect().Height()})));
             if (!picture_.empty()) {
                 std::string error;
                 if (WritePng(picture_, *display_.Picture(*window_), PngChannels::kRgb, &error))

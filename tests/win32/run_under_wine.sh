@@ -73,6 +73,29 @@ diff_screen=$(same "$work/linux.png" "$work/screen.png" "$work/diff-screen.png")
 [ "$diff_screen" = 0 ] || fail "the window on the screen differs from Linux's picture in $diff_screen pixels"
 echo "ok the picture presented and the window on the screen equal the Linux screenshot"
 
+# The item type box's list, a popup window: a click on a row shows that type's page, as the
+# Linux screenshot of that page shows it; then back to the first type.
+"$native/nimbrel" edit --screenshot "$work/linux-gravity.png" --page Gravity --settings "$work/linux-settings" --quiet
+read -r _ tl tt tr tb < <(said | grep '^types ')
+choose_type() {  # the row of the type in the list: Camera 0 ... Gravity 5 ...
+    xdotool mousemove $((tr - 4)) $(((tt + tb) / 2)) click 1
+    for _ in $(seq 50); do xwininfo -root -tree | grep -q '(has no name): ("win32_smoke' && break; sleep 0.1; done
+    read -r list_h list_y < <(xwininfo -root -tree | grep '(has no name): ("win32_smoke' |
+        sed -E 's/.* [0-9]+x([0-9]+)\+-?[0-9]+\+(-?[0-9]+) .*/\1 \2/')
+    [ -n "${list_h:-}" ] || fail "the item type list did not open"
+    local row_h=$(((list_h - 2) / 8))
+    xdotool mousemove $(((tl + tr) / 2)) $((list_y + 1 + row_h * $1 + row_h / 2))
+    sleep 0.2
+    xdotool click 1
+    sleep 0.8
+}
+choose_type 5
+import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage "$work/screen-gravity.png"
+diff_gravity=$(same "$work/linux-gravity.png" "$work/screen-gravity.png" "$work/diff-gravity.png")
+[ "$diff_gravity" = 0 ] || fail "the Gravity page chosen in the list differs from Linux's in $diff_gravity pixels"
+echo "ok a row chosen in the item type list shows its page as on Linux"
+choose_type 0
+
 # A click into the field, the caret to its end, two characters, then Alt+F4 as the close box.
 xdotool mousemove $(((fl + fr) / 2)) $(((ft + fb) / 2)) click 1
 sleep 0.3

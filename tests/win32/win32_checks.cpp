@@ -20,6 +20,7 @@
 #include "platform/gfx/font.h"
 #include "platform/gfx/png_io.h"
 #include "platform/settings/settings_store.h"
+#include "platform/ui/messages.h"
 
 using namespace nimbrel;
 namespace fs = std::filesystem;
@@ -234,6 +235,21 @@ const std::vector<std::pair<const char*, Check>> kChecks = {
          Put(g_dir / "broken.png", "\x89PNG\r\n\x1a\nnot really");
          if (ReadPng(Utf8(g_dir / "broken.png"), back, false, &error)) return std::string("a broken file was read");
          return Expect(error.find("broken.png") != std::string::npos, "error '" + error + "'");
+     }},
+    {"messages: a point in a 32-bit lParam keeps both coordinates and their signs",
+     [] {
+         const struct {
+             Point in, out;
+         } cases[] = {{{0, 0}, {0, 0}},           {{24, 72}, {24, 72}},         {{-5, 7}, {-5, 7}},
+                      {{7, -5}, {7, -5}},         {{1279, 1023}, {1279, 1023}}, {{-32768, 32767}, {-32768, 32767}},
+                      {{40000, -40000}, {32767, -32768}}};
+         for (const auto& c : cases) {
+             const Point got = ParamPoint(PointParam(c.in));
+             if (got.x != c.out.x || got.y != c.out.y)
+                 return std::to_string(c.in.x) + "," + std::to_string(c.in.y) + " came as " + std::to_string(got.x) +
+                        "," + std::to_string(got.y);
+         }
+         return std::string();
      }},
     {"fonts: the glyph table has the program's sizes and only those",
      [] {
