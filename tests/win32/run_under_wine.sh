@@ -49,12 +49,12 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 timeout 300 wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot (see $work/wineboot.log)"
 
 echo "== the Windows forms"
+"$native/nimbrel" edit --screenshot "$work/linux.png" --settings "$work/linux-settings" --quiet
 mkdir -p "$work/checks"
-timeout 120 wine "$win32/win32_checks.exe" "$(winpath "$work/checks")" | tee "$work/checks.log" ||
-    fail "win32_checks"
+timeout 120 wine "$win32/win32_checks.exe" "$(winpath "$work/checks")" "$(winpath "$work/linux.png")" |
+    tee "$work/checks.log" || fail "win32_checks"
 
 echo "== the editor's window"
-"$native/nimbrel" edit --screenshot "$work/linux.png" --settings "$work/linux-settings" --quiet
 mkdir -p "$work/smoke-settings"
 wine "$win32/win32_smoke.exe" --settings "$(winpath "$work/smoke-settings")" \
     --picture "$(winpath "$work/presented.png")" >"$work/smoke.out" 2>"$work/smoke.err" &

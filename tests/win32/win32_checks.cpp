@@ -2,7 +2,8 @@
 // tests/win32/run_under_wine.sh): the atomic file, the settings folder and its saving, the
 // host windows' disabling, PNG files over zlib and the glyph table's fonts. Prints "ok NAME"
 // or "FAIL NAME: WHY" per check; the exit status is the number of failures.
-// Usage: win32_checks WORKDIR (an empty folder it may fill)
+// Usage: win32_checks WORKDIR [PICTURE.png]: an empty folder it may fill, and a PNG file written
+// by libpng on Linux, which must read as the same picture after a round trip through ours.
 #include <windows.h>
 
 #include <shlobj.h>
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path g_dir;
+std::string g_picture;  // a PNG file written by libpng, when given
 
 std::string Utf8(const fs::path& p)
 {
@@ -251,6 +253,18 @@ const std::vector<std::pair<const char*, Check>> kChecks = {
          }
          return std::string();
      }},
+    {"png: a picture written by libpng reads as it was written",
+     [] {
+         if (g_picture.empty()) return std::string();
+         CImage written, back;
+         std::string error, bytes;
+         if (!ReadPng(g_picture, written, false, &error)) return "read: " + error;
+         if (written.Width() < 100 || written.Height() < 100) return std::string("too small a picture");
+         if (!EncodePng(written, PngChannels::kRgb, bytes, &error)) return "encode: " + error;
+         Put(g_dir / "again.png", bytes);
+         if (!ReadPng(Utf8(g_dir / "again.png"), back, false, &error)) return "read again: " + error;
+         return Expect(back.Pixels() == written.Pixels(), "the pixels changed");
+     }},
     {"fonts: the glyph table has the program's sizes and only those",
      [] {
          for (int scale = 1; scale <= 4; ++scale) {
@@ -269,11 +283,12 @@ const std::vector<std::pair<const char*, Check>> kChecks = {
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: win32_checks WORKDIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: win32_checks WORKDIR [PICTURE.png]\n");
         return 100;
     }
     g_dir = PathOf(argv[1]);
+    if (argc == 3) g_picture = argv[2];
     std::error_code ec;
     fs::create_directories(g_dir, ec);
     int failures = 0;
