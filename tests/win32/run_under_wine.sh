@@ -20,6 +20,17 @@ done
 native=$(cd "$native" && pwd)
 win32=$(cd "$win32" && pwd)
 
+# Every program needs only Windows' own DLLs: the C++ runtime and the threads are linked in.
+objdump=i686-w64-mingw32-objdump
+command -v "$objdump" >/dev/null || { echo "run_under_wine: $objdump is missing" >&2; exit 2; }
+for exe in "$win32"/*.exe "$win32"/*.p; do
+    [ -e "$exe" ] || continue
+    foreign=$("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' |
+        grep -vxE '(kernel32|user32|gdi32|shell32|advapi32|ole32|msvcrt|ws2_32|comdlg32|comctl32)\.dll' || true)
+    [ -z "$foreign" ] || { echo "run_under_wine: FAIL: $exe needs $foreign" >&2; exit 1; }
+done
+echo "ok the programs need only Windows' own DLLs"
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/nimbrel-wine.XXXXXX")
 xvfb_pid=
 smoke_pid=
