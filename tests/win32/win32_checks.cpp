@@ -208,6 +208,17 @@ const std::vector<std::pair<const char*, Check>> kChecks = {
          if (why.empty() && (!IsWindowEnabled(request) || !IsWindowEnabled(basic))) why = "not enabled again";
          if (why.empty() && IsWindowEnabled(before)) why = "a window disabled before was enabled";
          if (why.empty() && !list.empty()) why = "the list was kept";
+         // The disabler over the same steps, and its destructor as the last enable.
+         if (why.empty()) {
+             {
+                 CHostWindowsDisabler disabler;
+                 disabler.Disable(GetCurrentThreadId());
+                 disabler.Disable();  // a second call keeps one list
+                 if (disabler.Disabled().size() != 2 || IsWindowEnabled(basic)) why = "the disabler did not disable";
+             }
+             if (why.empty() && (!IsWindowEnabled(request) || !IsWindowEnabled(basic)))
+                 why = "the disabler left windows disabled";
+         }
          for (HWND h : {request, basic, other, before}) DestroyWindow(h);
          return why;
      }},

@@ -16,4 +16,27 @@ HostWindowList DisableHostWindows(unsigned long threadId = 0);
 // Enables the windows again (those that still exist) and empties the list.
 void EnableHostWindows(HostWindowList& windows);
 
+// The two steps around one run of the editor, remembering the windows between them; windows
+// still disabled when it is destroyed are enabled again.
+class CHostWindowsDisabler {
+public:
+    CHostWindowsDisabler() = default;
+    ~CHostWindowsDisabler() { Enable(); }
+    CHostWindowsDisabler(const CHostWindowsDisabler&) = delete;
+    CHostWindowsDisabler& operator=(const CHostWindowsDisabler&) = delete;
+
+    // Disables the host's windows of the thread (0: the calling one); windows of an earlier
+    // call not enabled yet are enabled first.
+    void Disable(unsigned long threadId = 0)
+    {
+        Enable();
+        disabled_ = DisableHostWindows(threadId);
+    }
+    void Enable() { EnableHostWindows(disabled_); }
+    const HostWindowList& Disabled() const { return disabled_; }
+
+private:
+    HostWindowList disabled_;
+};
+
 }  // namespace nimbrel
