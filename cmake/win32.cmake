@@ -19,3 +19,19 @@ target_link_libraries(win32_smoke PRIVATE nimbrel_display_win32)
 # ---- the checks of the Windows forms, run under wine by tests/win32/run_under_wine.sh ----
 add_executable(win32_checks ${CMAKE_SOURCE_DIR}/tests/win32/win32_checks.cpp)
 target_link_libraries(win32_checks PRIVATE nimbrel_display_win32)
+
+# ---- the plug-in module and the stand-in host, when their sources are there ----
+# nimbrel.p: the module DLL, which exports what its sources mark for export; nimbrel-host.exe:
+# `nimbrel edit` alone, loading the module beside it.
+file(GLOB NIMBREL_MODULE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/module/*.cpp)
+if(NIMBREL_MODULE_SOURCES)
+  add_library(nimbrel_module MODULE ${NIMBREL_MODULE_SOURCES})
+  set_target_properties(nimbrel_module PROPERTIES OUTPUT_NAME nimbrel PREFIX "" SUFFIX ".p")
+  target_link_libraries(nimbrel_module PRIVATE nimbrel_display_win32)
+endif()
+if(EXISTS ${CMAKE_SOURCE_DIR}/apps/nimbrel_host/main.cpp)
+  add_executable(nimbrel_host ${CMAKE_SOURCE_DIR}/apps/nimbrel_host/main.cpp
+    ${CMAKE_SOURCE_DIR}/apps/nimbrel/edit.cpp ${CMAKE_SOURCE_DIR}/apps/nimbrel/session.cpp)
+  set_target_properties(nimbrel_host PROPERTIES OUTPUT_NAME nimbrel-host)
+  target_link_libraries(nimbrel_host PRIVATE nimbrel_core)
+endif()
