@@ -11,7 +11,10 @@
 //   focus-text TEXT         the text of the focused control when the window closed
 //   host-window D E         the host's window was disabled during the run (D) and enabled after (E)
 //   result N / presents N   the modal run's result and the presents made
-// Usage: win32_smoke [--settings DIR] [--picture FILE.png] [--scale N]
+// With --objects DIR it opens no window: it simulates to --frame F (default 90) and writes
+// every group's object file into DIR ("Create Object Now"), for a comparison of the
+// simulation's bytes with Linux's, and says "objects STATUS".
+// Usage: win32_smoke [--settings DIR] [--picture FILE.png] [--scale N] [--objects DIR [--frame F]]
 #include <windows.h>
 
 #include <cstdio>
@@ -111,15 +114,19 @@ private:
 
 int main(int argc, char** argv)
 {
-    std::string settings, picture;
+    std::string settings, picture, objects;
     int scale = 1;
+    int frame = 90;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--settings" && i + 1 < argc) settings = argv[++i];
         else if (arg == "--picture" && i + 1 < argc) picture = argv[++i];
         else if (arg == "--scale" && i + 1 < argc) scale = std::atoi(argv[++i]);
+        else if (arg == "--objects" && i + 1 < argc) objects = argv[++i];
+        else if (arg == "--frame" && i + 1 < argc) frame = std::atoi(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: win32_smoke [--settings DIR] [--picture FILE.png] [--scale N]\n");
+            std::fprintf(stderr,
+                         "usage: win32_smoke [--settings DIR] [--picture FILE.png] [--scale N] [--objects DIR [--frame F]]\n");
             return 2;
         }
     }
@@ -131,6 +138,19 @@ int main(int argc, char** argv)
     host.SetFrameRate(30);
     host.SetContentDirectory(std::filesystem::current_path().string());
     host.Install();
+
+    if (!objects.empty()) {
+        ModuleData data(settingsFolder);
+        int status = -1;
+        data.modalRun = [&](CMainDialog& editor) {
+            editor.SetUp();
+            status = editor.SimulateToFrame(frame) ? editor.CreateObjectsForAllGroups(objects) : -2;
+            return editor.Close();
+        };
+        Activate(3, &CStandInHost::Global, nullptr, data);
+        Say("objects " + std::to_string(status));
+        return status == 0 ? 0 : 1;
+    }
 
     // A window of the host's main class, which the run disables and enables again.
     WNDCLASSA hostClass{};

@@ -61,12 +61,22 @@ timeout 300 wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot (see $work/
 
 echo "== the Windows forms"
 "$native/nimbrel" edit --screenshot "$work/linux.png" --settings "$work/linux-settings" --quiet
-mkdir -p "$work/checks"
+mkdir -p "$work/checks" "$work/smoke-settings"
 timeout 120 wine "$win32/win32_checks.exe" "$(winpath "$work/checks")" "$(winpath "$work/linux.png")" |
     tee "$work/checks.log" || fail "win32_checks"
 
+echo "== the simulation"
+# The default project at frame 90: its object file, from the same steps on both systems, has
+# the same bytes.
+"$native/nimbrel" bake --stop 90 --out "$work/linux-bake" --settings "$work/linux-bake-settings" --quiet
+mkdir -p "$work/objects" "$work/objects-settings"
+timeout 300 wine "$win32/win32_smoke.exe" --settings "$(winpath "$work/objects-settings")" \
+    --objects "$(winpath "$work/objects")" --frame 90 >"$work/objects.out" 2>&1 || fail "the objects: $(cat "$work/objects.out")"
+cmp "$work/linux-bake/NBGROUP.lwo" "$work/objects/NBGROUP.lwo" ||
+    fail "the object file of frame 90 differs from Linux's"
+echo "ok the object file of frame 90 has Linux's bytes"
+
 echo "== the editor's window"
-mkdir -p "$work/smoke-settings"
 wine "$win32/win32_smoke.exe" --settings "$(winpath "$work/smoke-settings")" \
     --picture "$(winpath "$work/presented.png")" >"$work/smoke.out" 2>"$work/smoke.err" &
 smoke_pid=$!
