@@ -148,15 +148,18 @@ xdotool mousemove $(((fl + fr) / 2)) $(((ft + fb) / 2)) click 1
 sleep 0.3
 xdotool key End
 xdotool type --delay 40 "Z"
+# Shift and Control with their keys, through the clipboard: the text selected, copied and
+# pasted after itself.
+xdotool key shift+Home ctrl+c End ctrl+v
 sleep 0.5
 xdotool key alt+F4
 for _ in $(seq 150); do kill -0 "$smoke_pid" 2>/dev/null || break; sleep 0.2; done
 kill -0 "$smoke_pid" 2>/dev/null && fail "the close box did not end the run"
 wait "$smoke_pid" || fail "win32_smoke ended with status $?"
 smoke_pid=
-said | grep -qx "focus-text ${field_text}X7Z" ||
+said | grep -qx "focus-text ${field_text}X7Z${field_text}X7Z" ||
     fail "field $field_id did not get the click and the text: $(said | grep '^focus-text')"
-echo "ok a click and typed text reached field $field_id; the modal about box kept them from it while it showed"
+echo "ok a click, typed text and a copy through the clipboard reached field $field_id; the modal about box kept them from it while it showed"
 said | grep -qx 'result 1' || fail "the run did not end with OK: $(said | grep '^result')"
 said | grep -qx 'host-window 1 1' || fail "the host's window: $(said | grep '^host-window')"
 echo "ok the close box ended the run with OK; the host's window was disabled during it and enabled after"

@@ -163,13 +163,16 @@ private:
     Point anchor_;
 };
 
-// The system's clipboard, else one in the process.
+// The system's clipboard, else one in the process. Its window owns what it puts there (an
+// owner is needed: with none, EmptyClipboard leaves a clipboard that SetClipboardData refuses).
 class Win32Clipboard : public Clipboard {
 public:
+    void SetOwner(HWND owner) { owner_ = owner; }
+
     std::string GetText() const override
     {
         std::string out = local_;
-        if (IsClipboardFormatAvailable(CF_UNICODETEXT) && OpenClipboard(nullptr)) {
+        if (IsClipboardFormatAvailable(CF_UNICODETEXT) && OpenClipboard(owner_)) {
             if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
                 if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
                     out = Narrow(text, wcslen(text));
@@ -184,7 +187,7 @@ public:
     {
         local_.assign(text);
         const std::wstring wide = Wide(local_);
-        if (!OpenClipboard(nullptr)) return;
+        if (!owner_ || !OpenClipboard(owner_)) return;
         EmptyClipboard();
         if (HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t))) {
             if (auto* p = static_cast<wchar_t*>(GlobalLock(data))) {
@@ -200,6 +203,7 @@ public:
 
 private:
     std::string local_;
+    HWND owner_ = nullptr;
 };
 
 DWORD StyleOf(const CWnd& top) { return top.IsPopup() ? WS_POPUP : WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX; }
@@ -251,6 +255,7 @@ struct CWin32Display::Impl {
         UINT message;
         WPARAM w;
         LPARAM l;
+        unsigned modifiers;  // Shift, Control and Alt as they were when the message came
     };
 
     std::vector<std::unique_ptr<Window>> windows;
@@ -261,6 +266,7 @@ struct CWin32Display::Impl {
     Cursor* previousCursor = nullptr;
     Clipboard* previousClipboard = nullptr;
     HWND hostWindow = nullptr;
+    HWND clipboardOwner = nullptr;  // a message-only window
     HINSTANCE instance = nullptr;
     bool classRegistered = false;
     uint64_t lastTicks = 0;
@@ -314,7 +320,7 @@ LRESULT CALLBACK CWin32Display::Impl::WindowProc(HWND hwnd, UINT message, WPARAM
 LRESULT CWin32Display::Impl::Handle(Window& win, UINT message, WPARAM w, LPARAM l)
 {
     const auto queue = [&] {
-        events.push_back({win.hwnd, message, w, l});
+        events.push_back({win.hwnd, message, w, l, Modifiers()});
         return 0;
     };
     switch (message) {
@@ -404,6 +410,8 @@ bool CWin32Display::Open(CUiContext& ctx, std::string* error)
         return false;
     }
     impl_->classRegistered = true;
+    impl_->clipboardOwner = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, impl_->instance, nullptr);
+    impl_->clipboard.SetOwner(impl_->clipboardOwner);
     ctx_ = &ctx;
     quit_ = false;
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
@@ -428,6 +436,9 @@ void CWin32Display::Close()
     }
     impl_->windows.clear();
     impl_->events.clear();
+    impl_->clipboard.SetOwner(nullptr);
+    if (impl_->clipboardOwner) DestroyWindow(impl_->clipboardOwner);
+    impl_->clipboardOwner = nullptr;
     impl_->cursor.Release();
     if (GetCapture()) ReleaseCapture();
     if (ctx_->GetInputSource() == this) ctx_->SetInputSource(impl_->previousInput);
@@ -573,9 +584,11 @@ void CWin32Display::ProcessEvents()
     if (!ctx_) return;
     MSG msg;
     for (;;) {
-        // Messages first, so every input they make is queued in order; each event is taken
-        // off the queue before it is handled, so a modal loop it starts can pump again.
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // One message at a time, its input queued by the window procedure and handed on
+        // before the next is taken; each event is taken off the queue before it is handled,
+        // so a modal loop it starts can pump again.
+        if (impl_->events.empty()) {
+            if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return;
             if (msg.message == WM_QUIT) {
                 quit_ = true;
                 if (CWnd* active = ctx_->ActiveWindow()) active->SendMessage(kMsgClose);
@@ -583,8 +596,8 @@ void CWin32Display::ProcessEvents()
             }
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
+            continue;
         }
-        if (impl_->events.empty()) return;
         const Impl::Event e = impl_->events.front();
         impl_->events.pop_front();
         Impl::Window* w = impl_->FindHwnd(e.hwnd);
@@ -610,7 +623,7 @@ void CWin32Display::ProcessEvents()
         case WM_KEYUP:
         case WM_SYSKEYDOWN:
         case WM_SYSKEYUP: {
-            ctx_->SetModifiers(Modifiers());
+            ctx_->SetModifiers(e.modifiers);
             const int key = FrameworkKey(e.w);
             if (!key) break;
             if (e.message == WM_KEYDOWN || e.message == WM_SYSKEYDOWN) {
@@ -684,7 +697,7 @@ void CWin32Display::ProcessEvents()
             case WM_RBUTTONDBLCLK: message = kMsgRButtonDblClk; break;
             default: break;
             }
-            ctx_->SetModifiers(Modifiers());
+            ctx_->SetModifiers(e.modifiers);
             ctx_->MouseButton(message, screen);
             break;
         }
