@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 CMAKE_FLAGS ?=
 
-.PHONY: all configure build tool test demo edit install package bench sanitize tsan fuzz clean
+.PHONY: all configure build tool test demo edit install package bench sanitize tsan fuzz win32 clean
 
 all: build
 
@@ -60,5 +60,15 @@ fuzz:
 	@test -f build-fuzz/CMakeCache.txt || CXX=clang++ CC=clang cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBREL_BENCH=OFF -DNIMBREL_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 
+# The Windows build (32-bit, mingw-w64) in build-win32/: the native glyph table generator
+# writes the fonts' table first, then the libraries, the Win32 display and the smoke program.
+WIN32_BUILD := build-win32
+WIN32_TABLE := $(CURDIR)/$(WIN32_BUILD)/generated/glyph_table.cpp
+win32: configure
+	cmake --build $(BUILD) -j $(JOBS) --target make_glyph_table
+	$(BUILD)/make_glyph_table $(WIN32_TABLE)
+	@test -f $(WIN32_BUILD)/CMakeCache.txt || cmake -S . -B $(WIN32_BUILD) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBREL_WERROR=ON -DNIMBREL_GLYPH_TABLE=$(WIN32_TABLE)
+	cmake --build $(WIN32_BUILD) -j $(JOBS)
+
 clean:
-	rm -rf build build-asan build-tsan build-fuzz out
+	rm -rf build build-asan build-tsan build-fuzz build-win32 out

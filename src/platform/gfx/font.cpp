@@ -1,4 +1,4 @@
-// CFont: FreeType face loading, a per-font glyph cache, UTF-8 decoding and glyph blending.
+// CFont on FreeType: face loading, a per-font glyph cache and glyph blending.
 #include "platform/gfx/font.h"
 
 #include <ft2build.h>
@@ -11,43 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/gfx/font_text.h"
+
 namespace nimbrel {
-
-namespace {
-
-// Decodes one code point and advances `i`; malformed bytes give U+FFFD and consume one byte.
-uint32_t NextCodePoint(std::string_view s, size_t& i)
-{
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned c = byte(i);
-    if (c < 0x80) { ++i; return c; }
-    int extra = 0;
-    uint32_t cp = 0;
-    uint32_t least = 0;
-    if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; least = 0x80; }
-    else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; least = 0x800; }
-    else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; least = 0x10000; }
-    else { ++i; return 0xFFFD; }
-    if (i + static_cast<size_t>(extra) >= s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        const unsigned b = byte(i + static_cast<size_t>(k));
-        if ((b & 0xC0) != 0x80) { ++i; return 0xFFFD; }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    i += static_cast<size_t>(extra) + 1;
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
-    return cp;
-}
-
-unsigned Blend(unsigned dst, unsigned src, unsigned coverage)
-{
-    return (src * coverage + dst * (255u - coverage) + 127u) / 255u;
-}
-
-}  // namespace
 
 struct CFont::Impl {
     struct Glyph {
@@ -216,55 +182,11 @@ void CFont::Draw(CImage& image, int x, int baselineY, std::string_view utf8, Col
                 if (a == 0 || px < bounds.left || px >= bounds.right) continue;
                 Colour& d = dst[px];
                 d = a == 255 ? RGBOf(colour)
-                             : MakeRGB(Blend(RedOf(d), r, a), Blend(GreenOf(d), g, a), Blend(BlueOf(d), b, a));
+                             : MakeRGB(BlendChannel(RedOf(d), r, a), BlendChannel(GreenOf(d), g, a), BlendChannel(BlueOf(d), b, a));
             }
         }
         penX += glyph.advance;
     }
-}
-
-namespace {
-
-std::mutex& DefaultFontMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-std::string& DefaultPathStore()
-{
-    static std::string path = CFont::kDefaultPath;
-    return path;
-}
-
-std::shared_ptr<CFont>& DefaultFontStore()
-{
-    static std::shared_ptr<CFont> font;
-    return font;
-}
-
-}  // namespace
-
-std::shared_ptr<CFont> DefaultFont()
-{
-    std::lock_guard lock(DefaultFontMutex());
-    auto& font = DefaultFontStore();
-    if (!font) font = std::make_shared<CFont>(DefaultPathStore());
-    return font;
-}
-
-void SetDefaultFontPath(std::string path)
-{
-    std::lock_guard lock(DefaultFontMutex());
-    if (path == DefaultPathStore()) return;
-    DefaultPathStore() = std::move(path);
-    DefaultFontStore().reset();
-}
-
-std::string DefaultFontPath()
-{
-    std::lock_guard lock(DefaultFontMutex());
-    return DefaultPathStore();
 }
 
 }  // namespace nimbrel

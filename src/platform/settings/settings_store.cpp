@@ -5,9 +5,11 @@
 // escaped (\\, \=, \n, \r, \t, \xHH), so any text round-trips and every value is one line.
 #include "platform/settings/settings_store.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -41,6 +43,7 @@ size_t FindSeparator(const std::string& line)
     return std::string::npos;
 }
 
+#ifndef _WIN32
 bool WriteAll(int fd, const std::string& data)
 {
     size_t done = 0;
@@ -55,6 +58,8 @@ bool WriteAll(int fd, const std::string& data)
     return true;
 }
 
+#endif
+
 }  // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path folder) : folder_(std::move(folder))
@@ -62,6 +67,8 @@ SettingsStore::SettingsStore(std::filesystem::path folder) : folder_(std::move(f
     Reload();
 }
 
+// The Windows forms of DefaultFolder and Save are in settings_store_win32.cpp.
+#ifndef _WIN32
 std::filesystem::path SettingsStore::DefaultFolder()
 {
     // A relative XDG_CONFIG_HOME is invalid by the convention and ignored.
@@ -76,6 +83,7 @@ std::filesystem::path SettingsStore::DefaultFolder()
     if (home.empty()) return {};
     return std::filesystem::path(home) / ".config" / kCompany / kApplication;
 }
+#endif
 
 std::string SettingsStore::Get(std::string_view name) const
 {
@@ -179,6 +187,7 @@ bool SettingsStore::Reload()
     return true;
 }
 
+#ifndef _WIN32
 // Writes a temporary file beside the real one, flushes it to disk and renames it over the
 // old file, so a reader sees either the old values or the new ones, never a partial file.
 bool SettingsStore::Save()
@@ -229,5 +238,7 @@ bool SettingsStore::Save()
     lastError_.clear();
     return true;
 }
+
+#endif
 
 }  // namespace nimbrel

@@ -51,17 +51,31 @@ enum NotifyCode : int {
     kNotifyDoubleClicked = 5,  // a list box entry was double-clicked
 };
 
-// Points travel in lParam as two 32-bit halves.
+// Points travel in lParam as two 32-bit halves; where lParam has only 32 bits (32-bit Windows)
+// as two 16-bit halves, clamped, which hold every coordinate a window can have.
 inline LParam PointParam(Point p)
 {
-    return static_cast<LParam>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y)) << 32) |
-                               static_cast<std::uint32_t>(p.x));
+    if constexpr (sizeof(LParam) >= 8) {
+        return static_cast<LParam>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y)) << 32) |
+                                   static_cast<std::uint32_t>(p.x));
+    } else {
+        const auto half = [](int v) {
+            return static_cast<std::uint16_t>(static_cast<std::int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v));
+        };
+        return static_cast<LParam>((static_cast<std::uint32_t>(half(p.y)) << 16) | half(p.x));
+    }
 }
 inline Point ParamPoint(LParam l)
 {
-    const auto u = static_cast<std::uint64_t>(l);
-    return {static_cast<std::int32_t>(static_cast<std::uint32_t>(u & 0xffffffffu)),
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(u >> 32))};
+    if constexpr (sizeof(LParam) >= 8) {
+        const auto u = static_cast<std::uint64_t>(l);
+        return {static_cast<std::int32_t>(static_cast<std::uint32_t>(u & 0xffffffffu)),
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(u >> 32))};
+    } else {
+        const auto u = static_cast<std::uint32_t>(l);
+        return {static_cast<std::int16_t>(static_cast<std::uint16_t>(u & 0xffffu)),
+                static_cast<std::int16_t>(static_cast<std::uint16_t>(u >> 16))};
+    }
 }
 
 }  // namespace nimbrel
