@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "particles/unit_random.h"
 #include "project/project_options.h"
 #include "simulation/simulation_world.h"
 
@@ -169,6 +170,9 @@ void CTransport::ResetSimulation()
         recordPushed_ = false;
         hooks_.EndRecording();
     }
+    // The random source starts over as in a freshly started program, so every run from the
+    // start frame draws the same numbers as the last one (and as the command-line bake).
+    SetUnitRandomSeed(kUnitRandomInitialSeed);
     world_.SetTime(static_cast<double>(options_.startFrame) / fps_);
     world_.Advance(0.0);
     ShowTime();

@@ -120,7 +120,8 @@ public:
     // One frame: record it (while recording), advance the world, show the time, redraw when
     // the preview is on. At the stop frame, stops playback instead.
     void StepFrame();
-    // Ends a recording, puts the world at the start frame's time, shows the time, redraws.
+    // Ends a recording, restarts the random source, puts the world at the start frame's time,
+    // shows the time, redraws.
     void ResetSimulation();
     void ShowTime();
 
