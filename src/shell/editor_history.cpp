@@ -152,6 +152,7 @@ bool CEditorHistory::Clear()
 
 bool CEditorHistory::Close()
 {
+    editor_.Transport().StopPlayback();
     if (!ConfirmDiscard()) return false;
     editor_.Close();
     return true;

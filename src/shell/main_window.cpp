@@ -221,6 +221,8 @@ void CMainWindow::OnClose() { RequestClose(); }
 
 void CMainWindow::RequestClose()
 {
+    // The simulation must not run on behind the question; Cancel leaves it at this frame.
+    editor_.Transport().StopPlayback();
     if (history_ && !history_->ConfirmDiscard()) {
         ShowHistoryState();
         return;

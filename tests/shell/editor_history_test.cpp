@@ -159,7 +159,6 @@ TEST_F(EditorHistoryTest, UndoKeepsThePageTheActiveInstanceTheViewSourceAndTheFr
 
 TEST_F(EditorHistoryTest, NothingIsKeptOrUndoneWhileRecording)
 {
-    prompts.AnswerMessage(kIdYes);  // overwrite the motion files
     editor.ClickRecord();
     editor.ClickStep();
     EXPECT_FALSE(history.Checkpoint());

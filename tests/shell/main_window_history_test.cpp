@@ -123,7 +123,7 @@ TEST_F(MainWindowHistoryTest, AWholePreviewDragIsOneStepBackToTheFirstPicture)
     window.DestroyWindow();
 }
 
-TEST_F(MainWindowHistoryTest, ClosingOverUnsavedChangesAsksAndCancelKeepsTheEditorOpen)
+TEST_F(MainWindowHistoryTest, ClosingOverUnsavedChangesStopsPlaybackAndAsksAndCancelKeepsTheEditorOpen)
 {
     editor.ProjectOptions().stopFrame = 77;  // a change not saved yet
     CMainWindow modal(editor, nullptr, &history);
@@ -134,10 +134,21 @@ TEST_F(MainWindowHistoryTest, ClosingOverUnsavedChangesAsksAndCancelKeepsTheEdit
             driver.Click(button);
         };
     };
-    driver.Then([&] { driver.CloseWindow(modal); });
-    driver.Then(answer(kIdCancel));
+    // Playing while Close asks: playback stops before the question, and Cancel leaves the
+    // simulation at the frame it had reached.
+    driver.Then([&] {
+        driver.Click(CMainDialog::kIdPlay);
+        driver.AdvanceClock(5 * 33);
+        driver.CloseWindow(modal);
+    });
+    driver.Then([&] {
+        driver.AdvanceClock(10 * 33);  // the question stays up a while
+        answer(kIdCancel)();
+    });
     driver.Then([&] {
         EXPECT_TRUE(modal.IsWindow()) << "Cancel keeps the editor open";
+        EXPECT_FALSE(editor.Transport().Playing());
+        EXPECT_EQ(editor.Transport().CurrentFrame(), 5);
         driver.Click(CMainDialog::kIdClose);
     });
     driver.Then(answer(kIdNo));

@@ -158,7 +158,6 @@ TEST_F(PagesInTheWindow, ARenamedGroupIsShownOnTheOtherPages)
 TEST_F(PagesInTheWindow, TheGroupsNameAndCountWaitWhileItRecords)
 {
     Show("Particle Group");
-    driver.Then([&] { driver.Click(kIdYes); });
     driver.Click(CMainDialog::kIdRecord);
     driver.Click(CMainDialog::kIdStep);
     EXPECT_FALSE(In("Particle Group", CPageWindow::kIdName).IsWindowEnabled());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "controls/toggle_button.h"
@@ -175,8 +176,21 @@ TEST_F(MainWindowTest, PlayRunsOnTheWindowTimer)
     EXPECT_EQ(window.Item<CButton>(CMainDialog::kIdPreviewSwitch)->GetCheck(), 0);
 }
 
-TEST_F(MainWindowTest, RecordAsksThroughAMessageBox)
+TEST_F(MainWindowTest, RecordAsksThroughAMessageBoxOnlyOverAnExistingFile)
 {
+    // Into a folder that does not exist yet: it is made, and nothing is asked.
+    const fs::path fresh = folder / "new" / "out";
+    editor.ProjectOptions().outputDirectory = fresh.string() + "/";
+    driver.Click(CMainDialog::kIdRecord);
+    EXPECT_EQ(ctx.ActiveWindow(), &window);
+    EXPECT_TRUE(window.Item<CToggleButton>(CMainDialog::kIdRecord)->IsPushed());
+    driver.Click(CMainDialog::kIdStep);
+    driver.Click(CMainDialog::kIdRecord);
+    EXPECT_TRUE(fs::exists(fresh / "NBGROUP.nbm"));
+
+    // Over an existing file the question comes first.
+    editor.ProjectOptions().outputDirectory = folder.string() + "/";
+    { std::ofstream old(folder / "NBGROUP.nbm"); }
     std::string question;
     driver.Then([&] {
         question = ctx.ActiveWindow()->GetDlgItem(CWindowPrompts::kIdMessageText)->GetWindowText();

@@ -36,7 +36,8 @@ TEST_F(RepeatRecordingTest, EveryRecordingFromTheStartIsTheBake)
     const auto record = [&](unsigned threads) {
         editor.World().SetThreadCount(threads);
         driver.Click(CMainDialog::kIdReset);
-        driver.Then([&] { driver.Click(kIdYes); });
+        // Asked only over existing files: not the first time.
+        if (fs::exists(out / "Sparks.nbm")) driver.Then([&] { driver.Click(kIdYes); });
         driver.Click(CMainDialog::kIdRecord);
         EXPECT_TRUE(window.Item<CToggleButton>(CMainDialog::kIdRecord)->IsPushed());
         driver.Click(CMainDialog::kIdPlay);
@@ -49,6 +50,7 @@ TEST_F(RepeatRecordingTest, EveryRecordingFromTheStartIsTheBake)
     ASSERT_FALSE(first.first.empty());
     ASSERT_FALSE(first.second.empty());
     EXPECT_TRUE(first == second);
+    EXPECT_EQ(driver.PendingSteps(), 0u);
 
     for (const char* threads : {"1", "4"}) {
         const fs::path baked = folder / (std::string("bake") + threads);

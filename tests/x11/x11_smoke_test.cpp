@@ -229,11 +229,9 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     EXPECT_EQ(Differences(undone, OnScreen(preview), typed, OnScreen(preview).TopLeft()), 0)
         << "Ctrl+Z did not bring back the picture from before the drag";
 
-    // Record asks; after the answer the keys reach the editor again.
+    // Record asks nothing when no motion file is there yet, and makes the output folder.
     Click(Centre(ControlRect(main, CMainDialog::kIdRecord)));
     Pause(400);
-    Xdo("key Return");
-    Pause(300);
     Click(Centre(name));
     Xdo("key ctrl+a");
     Xdo("type Again");
@@ -242,7 +240,7 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     CImage again;
     ASSERT_TRUE(GrabScreen(folder / "s4.xwd", again));
     EXPECT_GT(Differences(again, OnScreen(instance), typed, OnScreen(instance).TopLeft()), 20)
-        << "keys went nowhere after the question";
+        << "keys went nowhere after recording began";
     // The recording runs: its motion file is written beside its name until the recording ends.
     bool recording = false;
     for (const auto& entry : fs::directory_iterator(folder / "OBJECTS"))
