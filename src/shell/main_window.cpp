@@ -265,9 +265,15 @@ void CMainWindow::ShowHistoryState()
 
 bool CMainWindow::PreTranslateKey(Msg msg, int key)
 {
-    if (msg != kMsgKeyDown || !history_ || !GetContext()) return false;
+    if (msg != kMsgKeyDown || !GetContext()) return false;
     const unsigned mods = GetContext()->Modifiers();
     if ((mods & kModControl) == 0 || (mods & kModAlt) != 0) return false;
+    if ((key == 'S' || key == 'O') && (mods & kModShift) == 0) {
+        if (key == 'S') SaveProject();
+        else LoadProject();
+        return true;
+    }
+    if (!history_) return false;
     if (key == 'Z' && (mods & kModShift) == 0) return Undo() || true;
     if (key == 'Y' || (key == 'Z' && (mods & kModShift) != 0)) return Redo() || true;
     return false;
@@ -393,6 +399,35 @@ void CMainWindow::RunProjectOptions()
     nimbrel::RunProjectOptions(editor_, *this, history_);
     refreshPage_ = true;
     SyncFromModel();
+}
+
+void CMainWindow::CommitFocusedField()
+{
+    // A field hands its value to the item when it loses the focus: it loses it for a moment.
+    CUiContext* ctx = GetContext();
+    CWnd* focus = ctx ? ctx->GetFocus() : nullptr;
+    if (!focus || focus == this || focus->GetTopLevel() != this) return;
+    ctx->SetFocus(this);
+    if (focus->IsWindow()) ctx->SetFocus(focus);
+}
+
+bool CMainWindow::SaveProject()
+{
+    CommitFocusedField();
+    const bool saved = history_ ? history_->Save() : editor_.ProjectFile().SaveWithDialog();
+    ShowHistoryState();
+    return saved;
+}
+
+bool CMainWindow::LoadProject()
+{
+    editor_.Transport().StopPlayback();
+    const bool loaded = history_ ? history_->LoadWithDialog() : editor_.ProjectFile().LoadWithDialog();
+    // A load replaces every instance: the page shows the new ones.
+    refreshPage_ = true;
+    SyncFromModel();
+    ShowHistoryState();
+    return loaded;
 }
 
 void CMainWindow::RunViewingPreferences()

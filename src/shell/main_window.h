@@ -13,7 +13,8 @@
 //
 // With an editor history attached the window also keeps every completed change for undo and
 // redo (Ctrl+Z; Ctrl+Y or Ctrl+Shift+Z; the Undo and Redo buttons), shows the project's file and
-// unsaved mark in its title, and asks before closing over unsaved changes.
+// unsaved mark in its title, and asks before closing over unsaved changes. Ctrl+S saves the
+// project and Ctrl+O loads one, as the project options' buttons do.
 #pragma once
 
 #include <map>
@@ -62,6 +63,10 @@ public:
     // "Project..." and "View...": their dialogs, modal, then the window shows the editor again.
     void RunProjectOptions();
     void RunViewingPreferences();
+    // Ctrl+S: saves to the project's file (asking for a name when it has none); Ctrl+O: loads
+    // a project chosen in the file dialog (after the question about unsaved changes).
+    bool SaveProject();
+    bool LoadProject();
 
     // FrameTimer: the play timer as a timer of this window.
     bool Start(unsigned id, unsigned periodMs, Handler& handler) override;
@@ -109,6 +114,8 @@ private:
     // "Close" and the window manager's close: the question about unsaved changes first.
     void RequestClose();
     void ShowHistoryState();
+    // The value typed into the focused field reaches its item (as leaving the field does).
+    void CommitFocusedField();
 
     CMainDialog& editor_;
     CPreviewWindow preview_;
