@@ -14,6 +14,7 @@
 #include "shell/main_dialog.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/desktop_viewer.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/ui_context.h"
 #include "project/directories.h"
@@ -49,8 +50,8 @@ private:
 
 class CAboutBox : public CDialog {
 public:
-    CAboutBox(CWnd* owner, CMainDialog& editor)
-        : CDialog(resources::kAboutBox, owner), editor_(editor),
+    CAboutBox(CWnd* owner, CMainDialog& editor, const HelpOpener& opener)
+        : CDialog(resources::kAboutBox, owner), editor_(editor), opener_(opener),
           first_(resources::MakePicture(resources::Picture::kAboutFountain, owner ? owner->DialogScale() : 1)),
           second_(resources::MakePicture(resources::Picture::kAboutEmblem, owner ? owner->DialogScale() : 1))
     {
@@ -75,10 +76,14 @@ protected:
     bool OnCommand(int id, int code) override
     {
         if (id == resources::kAboutHelp && code == kNotifyClicked) {
-            // No help viewer exists here: the box says where the help file is.
-            const std::string& help = editor_.Dirs().UpdateHelpFile();
-            MessageBox("The help file is " + (help.empty() ? std::string("not set") : help) + ".",
-                       resources::kProductTitle, MessageButtons::kOk);
+            const std::string help = HelpFileToOpen(editor_.Dirs().UpdateHelpFile());
+            std::string error;
+            if (help.empty())
+                MessageBox("No help file was found: the user guide (user_guide.html) is not installed.",
+                           resources::kProductTitle, MessageButtons::kOk);
+            else if (!(opener_ ? opener_(help, error) : OpenWithDesktopViewer(help, error)))
+                MessageBox("The help file " + help + " cannot be shown: " + error + ".", resources::kProductTitle,
+                           MessageButtons::kOk);
             return true;
         }
         return CDialog::OnCommand(id, code);
@@ -86,6 +91,7 @@ protected:
 
 private:
     CMainDialog& editor_;
+    const HelpOpener& opener_;
     CPictureWnd first_;
     CPictureWnd second_;
 };
@@ -389,7 +395,7 @@ bool CMainWindow::OnCommand(int id, int code)
 
 void CMainWindow::ShowAbout()
 {
-    CAboutBox box(this, editor_);
+    CAboutBox box(this, editor_, helpOpener_);
     box.DoModal();
 }
 

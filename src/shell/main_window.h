@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/editor_windows.h"
 #include "shell/transport.h"
 #include "platform/gfx/image.h"
 #include "editor/page_window.h"
@@ -58,8 +59,10 @@ public:
     void SyncFromModel();
     // The corner text of the preview: live particles of every group and the frame.
     std::string PreviewOverlay() const;
-    // The information box (dialog 129), modal.
+    // The information box (dialog 129), modal. Its "Help..." opens the help file
+    // (HelpFileToOpen) with the desktop's viewer, or with `opener` when one is set.
     void ShowAbout();
+    void SetHelpOpener(HelpOpener opener) { helpOpener_ = std::move(opener); }
     // "Project..." and "View...": their dialogs, modal, then the window shows the editor again.
     void RunProjectOptions();
     void RunViewingPreferences();
@@ -134,6 +137,7 @@ private:
     CEditorHistory* history_;
     std::optional<Point> initialPosition_;
     std::function<void(const Rect&)> placementHandler_;
+    HelpOpener helpOpener_;
 };
 
 }  // namespace nimbrel

@@ -21,6 +21,7 @@
 #include "editor/camera_item.h"
 #include "editor/camera_page.h"
 #include "preview/view_spec.h"
+#include "resources/about_box.h"
 #include "resources/main_dialog.h"
 #include "support/golden.h"
 #include "main_window_fixture.h"
@@ -271,6 +272,44 @@ TEST_F(MainWindowTest, TheCloseBoxActsAsClose)
     EXPECT_EQ(modal.DoModal(ctx), kIdOk);
     EXPECT_FALSE(editor.Transport().Playing());
     EXPECT_EQ(editor.Transport().FrameText(), "0");  // Close resets
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, HelpOpensTheUserGuideWithTheViewerAndSaysWhenItCannot)
+{
+    std::vector<std::string> opened;
+    bool viewerThere = true;
+    window.SetHelpOpener([&](const std::string& path, std::string& error) {
+        opened.push_back(path);
+        if (!viewerThere) error = "no desktop viewer (xdg-open) was found";
+        return viewerThere;
+    });
+    std::string said;
+    const auto help = [&] {
+        driver.Then([&] { driver.Click(resources::kAboutHelp); });
+        if (!viewerThere)
+            driver.Then([&] {
+                said = ctx.ActiveWindow()->GetDlgItem(CWindowPrompts::kIdMessageText)->GetWindowText();
+                driver.PressEnter();
+            });
+        driver.Then([&] { driver.PressEscape(); });
+        driver.Click(CMainDialog::kIdAbout);
+    };
+    help();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(fs::path(opened[0]).filename(), "user_guide.html");
+    EXPECT_TRUE(fs::is_regular_file(opened[0]));
+    EXPECT_TRUE(said.empty());
+
+    viewerThere = false;
+    help();
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_NE(said.find("xdg-open"), std::string::npos) << said;
+    EXPECT_NE(said.find(opened[1]), std::string::npos) << said;
+    EXPECT_EQ(driver.PendingSteps(), 0u);
 }
 
 }  // namespace
