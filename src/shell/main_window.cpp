@@ -120,6 +120,9 @@ bool CMainWindow::OnInitDialog()
         const Rect r = GetWindowRect();
         MoveWindow(r.Offset(initialPosition_->x - r.left, initialPosition_->y - r.top));
     }
+    // The preview's own texts (the grid's labels) in the window's font, so they grow with
+    // the scale like every other text.
+    if (CUiContext* ctx = GetContext()) editor_.Preview().Renderer().OffscreenContext().SetFont(ctx->PaintFont());
     // 1. The picture buttons, the toggles and the switch.
     const int scale = DialogScale();
     pictures_.clear();

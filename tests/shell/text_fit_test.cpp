@@ -162,6 +162,8 @@ TEST_P(TextFit, EveryTextFitsItsBox)
     }
     window.SyncFromModel();
     measure.Window(window);  // every page lies in it, shown or not
+    // The preview draws its grid labels in the window's font, as large as the scale.
+    EXPECT_EQ(editor.Preview().Renderer().OffscreenContext().Font().PixelSize(), font->PixelSize());
 
     // The Active Instance list shows its longest name whole (beside the drop button).
     auto* instances = window.Item<CComboBox>(CMainDialog::kIdActiveInstance);
