@@ -207,10 +207,14 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     // A drag in the preview moves the camera (the X field changes) and puts the cursor back.
     const Rect preview = ControlRect(main, CMainDialog::kIdPreview);
     const Rect fieldX = ControlRect(resources::kCameraPage, CCameraPage::kIdPositionX, pageArea.TopLeft());
+    // Every move counts, the first one too, and a jump far past the window's edge is not cut
+    // short: 50 + 350 - 300 pixels to the right move the camera by 1 m, as the program's own
+    // picture of a camera at x = 1 m shows.
     Xdo("mousemove " + Screen(Centre(preview)) + " mousedown 1");
-    for (int i = 0; i < 5; ++i) {
-        Xdo("mousemove_relative -- 8 0");
-        Pause(30);
+    Pause(100);
+    for (int move : {50, 350, -300}) {
+        Xdo("mousemove_relative -- " + std::to_string(move) + " 0");
+        Pause(100);
     }
     Xdo("mouseup 1");
     Pause(300);
@@ -219,6 +223,26 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     CImage dragged;
     ASSERT_TRUE(GrabScreen(folder / "s3.xwd", dragged));
     EXPECT_GT(Differences(dragged, OnScreen(fieldX), picture, fieldX.TopLeft()), 5) << "the drag changed nothing";
+    {
+        const fs::path moved = folder / "moved.prj";
+        ASSERT_EQ(std::system((std::string(NIMBREL_TOOL) + " new --quiet '" + moved.string() + "'").c_str()), 0);
+        std::ifstream in(moved);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        const size_t at = text.find("Position (0 1 -5)");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, 17, "Position (1 1 -5)");
+        std::ofstream(moved) << text;
+        std::string command = std::string(NIMBREL_TOOL) + " edit '" + moved.string() + "' --quiet --screenshot '" +
+                              (folder / "moved.png").string() + "'";
+        for (const std::string& a : Common()) command += " '" + a + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        CImage expected;
+        ASSERT_TRUE(ReadPng((folder / "moved.png").string(), expected));
+        // The field has the focus there: its caret's column is left out.
+        const Rect digits{fieldX.left + 5, fieldX.top, fieldX.right, fieldX.bottom};
+        EXPECT_EQ(Differences(dragged, OnScreen(digits), expected, digits.TopLeft()), 0)
+            << "the drag did not move the camera by exactly 100 pixels' worth";
+    }
 
     // Ctrl+Z takes the whole drag back: the preview shows its picture from before it.
     Xdo("key ctrl+z");
@@ -268,6 +292,13 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     ASSERT_TRUE(GrabScreen(folder / "s7.xwd", chosen));
     EXPECT_GT(Differences(chosen, OnScreen(instance), later, OnScreen(instance).TopLeft()), 20)
         << "choosing another item type did not change the instances";
+    // The keys reach the editor after the list closed: Down chooses the next type.
+    Xdo("key Down");
+    Pause(300);
+    CImage next;
+    ASSERT_TRUE(GrabScreen(folder / "s7b.xwd", next));
+    EXPECT_GT(Differences(next, OnScreen(instance), chosen, OnScreen(instance).TopLeft()), 20)
+        << "keys went nowhere after the drop-down list closed";
 
     // "Project..." and "View..." open their dialogs over the editor; Escape closes each.
     for (const auto& [button, title] : {std::pair{CMainDialog::kIdProject, "Project Options"},

@@ -64,9 +64,11 @@ unsigned ButtonsOf(Uint32 state)
 }
 
 // The context's cursor on SDL. While it is hidden, or while the context asks for relative
-// mouse motion, SDL runs in relative mouse mode: the position is virtual, moved by the reported
-// deltas and set freely by the program; when both end, the real cursor goes to the last
-// position the program set.
+// mouse motion, the position is virtual: moved by the real pointer's moves and set freely by
+// the program. The real pointer is hidden and captured meanwhile, and every move is the
+// difference of two readings of where it really is, so no move is lost and none is cut at a
+// window's edge; near the screen's edge it is put back at the centre. When both end, the real
+// pointer goes to the last position the program set.
 class SdlCursor : public Cursor {
 public:
     int Show(bool show) override
@@ -75,12 +77,12 @@ public:
         Apply();
         return count_;
     }
-    Point GetPos() const override { return relative_ || hiddenOnly_ ? pos_ : RealPos(); }
+    Point GetPos() const override { return virtual_ ? pos_ : RealPos(); }
     void SetPos(Point screen) override
     {
         pos_ = screen;
         placed_ = true;
-        if (!relative_ && !hiddenOnly_) SDL_WarpMouseGlobal(screen.x, screen.y);
+        if (!virtual_) SDL_WarpMouseGlobal(screen.x, screen.y);
     }
 
     // The context's wish for relative motion, read after every event.
@@ -89,40 +91,49 @@ public:
         wanted_ = wanted;
         Apply();
     }
-    // Motion arrives as deltas of the virtual position.
-    bool Virtual() const { return relative_ || hiddenOnly_; }
-    void MoveBy(int dx, int dy)
+    bool Virtual() const { return virtual_; }
+    // A motion event while virtual: the virtual position moves as far as the real pointer did
+    // since the last reading.
+    void FollowRealPointer(Size screenSize)
     {
-        pos_.x += dx;
-        pos_.y += dy;
+        const Point real = RealPos();
+        pos_.x += real.x - last_.x;
+        pos_.y += real.y - last_.y;
+        last_ = real;
+        const int marginX = screenSize.cx / 8, marginY = screenSize.cy / 8;
+        if (screenSize.cx > 0 && screenSize.cy > 0 &&
+            (real.x < marginX || real.y < marginY || real.x >= screenSize.cx - marginX || real.y >= screenSize.cy - marginY)) {
+            SDL_WarpMouseGlobal(screenSize.cx / 2, screenSize.cy / 2);
+            last_ = RealPos();
+        }
     }
     void Track(Point screen)
     {
         pos_ = screen;
         placed_ = false;
     }
-    // Ends relative mode for good (the display closes).
+    // Ends the virtual position for good (the display closes).
     void Release()
     {
-        if (relative_) SDL_SetRelativeMouseMode(SDL_FALSE);
-        if (hiddenOnly_) SDL_ShowCursor(SDL_ENABLE);
-        relative_ = hiddenOnly_ = false;
+        if (!virtual_) return;
+        SDL_CaptureMouse(SDL_FALSE);
+        SDL_ShowCursor(SDL_ENABLE);
+        virtual_ = false;
     }
 
 private:
     void Apply()
     {
         const bool on = count_ < 0 || wanted_;
-        if (on == Virtual()) return;
+        if (on == virtual_) return;
         if (on) {
             // Where the program just put the cursor, which a warp may not have reached yet;
             // else where it really is.
-            if (!placed_) pos_ = RealPos();
-            SDL_SetRelativeMouseMode(SDL_TRUE);
-            relative_ = SDL_GetRelativeMouseMode() == SDL_TRUE;
-            // Without relative mode the cursor is at least hidden, and moves still count.
-            hiddenOnly_ = !relative_;
-            if (hiddenOnly_) SDL_ShowCursor(SDL_DISABLE);
+            last_ = RealPos();
+            if (!placed_) pos_ = last_;
+            SDL_ShowCursor(SDL_DISABLE);
+            SDL_CaptureMouse(SDL_TRUE);
+            virtual_ = true;
         } else {
             Release();
             SDL_WarpMouseGlobal(pos_.x, pos_.y);
@@ -137,10 +148,10 @@ private:
 
     int count_ = 0;
     bool wanted_ = false;
-    bool relative_ = false;
-    bool hiddenOnly_ = false;
+    bool virtual_ = false;
     bool placed_ = false;  // pos_ was set by the program after the last reported position
     Point pos_;
+    Point last_;  // the real pointer at the last reading while virtual
 };
 
 // The desktop's clipboard where SDL has one, else one in the process.
@@ -238,8 +249,6 @@ bool CSdlDisplay::Open(CUiContext& ctx, const char* videoDriver, std::string* er
     // double click, and a spin button stepped the wrong way.
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // Relative mode by warping works on every X server, also with synthetic input.
-    SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The window surface is a plain framebuffer: no GL renderer behind it to load and start.
@@ -307,6 +316,7 @@ void CSdlDisplay::Sync()
     auto& windows = impl_->windows;
     // Windows that went away or were hidden lose their SDL window.
     const std::vector<CWnd*>& tops = ctx_->TopLevels();
+    bool gone = false;
     for (std::size_t i = 0; i < windows.size();) {
         Impl::Window& w = windows[i];
         const bool alive = std::find(tops.begin(), tops.end(), w.wnd) != tops.end() && w.wnd->IsShown();
@@ -315,6 +325,7 @@ void CSdlDisplay::Sync()
             continue;
         }
         SDL_DestroyWindow(w.sdl);
+        gone = true;
         CWnd* owner = w.modalOwner;
         windows.erase(windows.begin() + static_cast<long>(i));
         if (Impl::Window* o = owner ? impl_->Find(owner) : nullptr) {
@@ -323,6 +334,12 @@ void CSdlDisplay::Sync()
             SDL_SetWindowInputFocus(o->sdl);
         }
     }
+    // A closed window (a drop-down list too) leaves the keys to the window that has them in the
+    // framework; without a window manager the X server would give them to no one.
+    if (gone)
+        if (CWnd* active = ctx_->ActiveWindow())
+            if (Impl::Window* a = impl_->Find(active->GetTopLevel()); a && !a->wnd->IsPopup())
+                SDL_SetWindowInputFocus(a->sdl);
     for (CWnd* top : tops) {
         if (!top->IsShown()) continue;
         Impl::Window* w = impl_->Find(top);
@@ -435,7 +452,7 @@ void CSdlDisplay::ProcessEvents()
         case SDL_MOUSEMOTION: {
             Point screen;
             if (impl_->cursor.Virtual()) {
-                impl_->cursor.MoveBy(e.motion.xrel, e.motion.yrel);
+                impl_->cursor.FollowRealPointer(ctx_->ScreenSize());
                 screen = impl_->cursor.GetPos();
             } else {
                 w = impl_->FindId(e.motion.windowID);
