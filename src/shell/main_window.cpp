@@ -183,9 +183,80 @@ bool CMainWindow::OnInitDialog()
     AddToolTip(kIdRedo, "Redo the change undone last (Ctrl+Y)");
     ActivateToolTips(true);
     if (GetContext()) GetContext()->SetAfterEventHandler([this] { AfterEvent(); });
+    RecordLayout();
+    if (initialSize_) {
+        const Rect r = GetWindowRect();
+        MoveWindow({r.left, r.top, r.left + initialSize_->cx, r.top + initialSize_->cy});
+    }
     SyncFromModel();
     ShowHistoryState();
     return true;
+}
+
+void CMainWindow::SetInitialPosition(const Rect& place)
+{
+    initialPosition_ = place.TopLeft();
+    if (place.Width() > 0 && place.Height() > 0) initialSize_ = Size{place.Width(), place.Height()};
+    else initialSize_.reset();
+}
+
+void CMainWindow::RecordLayout()
+{
+    layout_.clear();
+    const Rect whole = GetWindowRect();
+    baseSize_ = {whole.Width(), whole.Height()};
+    CWnd* preview = GetDlgItem(CMainDialog::kIdPreview);
+    CWnd* frameLabelRight = GetDlgItem(CMainDialog::kIdFrame);
+    if (!preview || !frameLabelRight) return;
+    const Rect view = preview->GetWindowRect();
+    // The right column begins at the preview's group; the Frame and Time fields and the
+    // buttons at the bottom right keep to the right edge.
+    const int column = DluToPixelsX(232, DialogScale());
+    const int rightBlock = DluToPixelsX(356, DialogScale());
+    const int bottomRow = DluToPixelsY(216, DialogScale());
+    for (CWnd* child : GetChildren()) {
+        const Rect b = child->GetWindowRect();
+        Placed p{child, b, false, false, false, false};
+        if (child == preview) {
+            p.growX = p.growY = true;
+        } else if (b.left < column) {
+            // The item selection's group box grows down; the pages keep their size.
+            const auto* box = dynamic_cast<const CButton*>(child);
+            p.growY = box && box->Kind() == ButtonKind::kGroupBox;
+        } else if (b.top < view.top && b.bottom > view.bottom) {
+            p.growX = p.growY = true;  // the preview's group box
+        } else if (b.bottom <= view.top) {
+            p.growX = child->GetDlgCtrlID() == CMainDialog::kIdCameraSource || child->GetDlgCtrlID() == CMainDialog::kIdMouseTarget;
+        } else {
+            p.moveY = true;
+            p.moveX = b.left >= rightBlock || b.top > bottomRow;
+        }
+        layout_.push_back(p);
+    }
+}
+
+void CMainWindow::OnSize()
+{
+    if (layout_.empty()) return;
+    const Rect whole = GetWindowRect();
+    const int dx = std::max(0, whole.Width() - baseSize_.cx);
+    const int dy = std::max(0, whole.Height() - baseSize_.cy);
+    for (const Placed& p : layout_) {
+        Rect r = p.base;
+        if (p.moveX) r = r.Offset(dx, 0);
+        if (p.moveY) r = r.Offset(0, dy);
+        if (p.growX) r.right += dx;
+        if (p.growY) r.bottom += dy;
+        if (r != p.wnd->GetWindowRect()) p.wnd->MoveWindow(r);
+    }
+    // The preview draws at its new size at once.
+    const Rect view = preview_.GetClientRect();
+    const Size screen = GetContext() ? GetContext()->ScreenSize() : Size{1280, 1024};
+    if (view.Width() != editor_.Preview().AreaWidth() + 2 || view.Height() != editor_.Preview().AreaHeight() + 2) {
+        editor_.Preview().Attach(view.Width(), view.Height(), screen.cx, screen.cy);
+        editor_.RefreshPreview();
+    }
+    Invalidate();
 }
 
 void CMainWindow::CreatePages(const Rect& pageArea)

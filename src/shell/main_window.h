@@ -80,6 +80,9 @@ public:
     // Where the window opens (top-left, screen pixels) instead of the screen's centre, and
     // who is told where it was when it closes (the editor remembers its place).
     void SetInitialPosition(Point topLeft) { initialPosition_ = topLeft; }
+    // The same with the size it had (an empty rectangle gives only the place); never smaller
+    // than the dialog's own size.
+    void SetInitialPosition(const Rect& place);
     void SetPlacementHandler(std::function<void(const Rect&)> handler) { placementHandler_ = std::move(handler); }
 
     // Undo and redo as the buttons do; false when there was no step.
@@ -90,6 +93,11 @@ public:
     void AfterEvent();
 
     bool PreTranslateKey(Msg msg, int key) override;
+    // The window can be made larger: the preview (with the timeline under it) takes the extra
+    // room, the transport and the buttons move with its bottom and right edges, and the pages
+    // keep their size.
+    bool IsResizable() const override { return true; }
+    void OnSize() override;
     void OnEnterKey() override { NextDlgCtrl(); }
     void OnEscapeKey() override {}
 
@@ -136,6 +144,16 @@ private:
     bool syncing_ = false;
     CEditorHistory* history_;
     std::optional<Point> initialPosition_;
+    std::optional<Size> initialSize_;
+    // Every control's place in the dialog's own size, and how it follows a larger window.
+    struct Placed {
+        CWnd* wnd;
+        Rect base;
+        bool growX, growY, moveX, moveY;
+    };
+    void RecordLayout();
+    std::vector<Placed> layout_;
+    Size baseSize_;
     std::function<void(const Rect&)> placementHandler_;
     HelpOpener helpOpener_;
 };

@@ -313,3 +313,54 @@ TEST_F(MainWindowTest, HelpOpensTheUserGuideWithTheViewerAndSaysWhenItCannot)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ALargerWindowGivesThePreviewTheRoomAndThePagesKeepTheirSize)
+{
+    const Rect before = window.GetWindowRect();
+    const auto at = [&](int id) { return Control(id).GetWindowRect(); };
+    const Rect preview = at(CMainDialog::kIdPreview), close = at(CMainDialog::kIdClose), play = at(CMainDialog::kIdPlay),
+               project = at(CMainDialog::kIdProject),
+               frame = at(CMainDialog::kIdFrame), name = window.FindDescendant(CPageWindow::kIdName)->GetWindowRect();
+    const int areaWidth = editor.Preview().AreaWidth();
+
+    window.MoveWindow({before.left, before.top, before.right + 200, before.bottom + 100});
+    EXPECT_EQ(at(CMainDialog::kIdPreview), (Rect{preview.left, preview.top, preview.right + 200, preview.bottom + 100}));
+    EXPECT_EQ(editor.Preview().AreaWidth(), areaWidth + 200);
+    EXPECT_EQ(at(CMainDialog::kIdClose), close.Offset(200, 100));
+    EXPECT_EQ(at(CMainDialog::kIdProject), project.Offset(200, 100));
+    EXPECT_EQ(at(CMainDialog::kIdFrame), frame.Offset(200, 100));
+    EXPECT_EQ(at(CMainDialog::kIdPlay), play.Offset(0, 100));
+    EXPECT_EQ(window.FindDescendant(CPageWindow::kIdName)->GetWindowRect(), name);
+    // The picture is drawn at the new size: the frame's bottom right corner is black.
+    CImage picture;
+    ASSERT_TRUE(PaintWindowTree(window, picture));
+    const Rect grown = at(CMainDialog::kIdPreview);
+    EXPECT_EQ(picture.GetPixel(grown.right - 1, grown.bottom - 1), MakeRGB(0, 0, 0));
+    EXPECT_EQ(picture.GetPixel(grown.right - 4, grown.bottom - 4), CPreviewRenderer::kDefaultBackground);
+
+    // Never smaller than the dialog: everything goes back to its own place.
+    window.MoveWindow({before.left, before.top, before.right - 50, before.bottom - 50});
+    EXPECT_EQ(at(CMainDialog::kIdPreview), preview);
+    EXPECT_EQ(at(CMainDialog::kIdClose), close);
+}
+
+TEST_F(MainWindowTest, TheRememberedPlaceHoldsTheSize)
+{
+    Rect closed;
+    CMainWindow modal(editor);
+    modal.SetInitialPosition(Rect{40, 50, 40 + window.GetWindowRect().Width() + 120, 50 + window.GetWindowRect().Height() + 30});
+    modal.SetPlacementHandler([&](const Rect& r) { closed = r; });
+    driver.Then([&] {
+        EXPECT_EQ(modal.GetWindowRect().TopLeft(), (Point{40, 50}));
+        EXPECT_EQ(modal.GetWindowRect().Width(), window.GetWindowRect().Width() + 120);
+        EXPECT_EQ(modal.PreviewWindow().GetWindowRect().Width(), window.PreviewWindow().GetWindowRect().Width() + 120);
+        driver.Click(CMainDialog::kIdClose);
+    });
+    window.DestroyWindow();
+    EXPECT_EQ(modal.DoModal(ctx), kIdOk);
+    EXPECT_EQ(closed.Height(), window.GetWindowRect().Height() + 30);
+}
+
+}  // namespace

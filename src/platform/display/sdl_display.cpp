@@ -346,12 +346,15 @@ void CSdlDisplay::Sync()
         const Rect& r = top->GetWindowRect();
         if (!w) {
             Uint32 flags = SDL_WINDOW_HIDDEN;
+            if (top->IsResizable()) flags |= SDL_WINDOW_RESIZABLE;
             if (top->IsPopup())
                 flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP |
                          (top->IsHitTestable() ? SDL_WINDOW_POPUP_MENU : SDL_WINDOW_TOOLTIP);
             SDL_Window* sdl = SDL_CreateWindow(top->GetWindowText().c_str(), r.left, r.top, std::max(r.Width(), 1),
                                                std::max(r.Height(), 1), flags);
             if (!sdl) continue;
+            // Larger than it was made, never smaller.
+            if (top->IsResizable()) SDL_SetWindowMinimumSize(sdl, std::max(r.Width(), 1), std::max(r.Height(), 1));
             windows.push_back({});
             w = &windows.back();
             w->wnd = top;
@@ -419,6 +422,17 @@ void CSdlDisplay::ProcessEvents()
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: w->wnd->SendMessage(kMsgClose); break;
             case SDL_WINDOWEVENT_EXPOSED: w->needsPresent = true; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                // The user resized it: the framework's window takes the size and lays itself out.
+                const Rect& r = w->wnd->GetWindowRect();
+                const Rect sized{r.left, r.top, r.left + e.window.data1, r.top + e.window.data2};
+                if (sized != r) {
+                    w->rect = sized;
+                    w->wnd->MoveWindow(sized);
+                }
+                w->needsPresent = true;
+                break;
+            }
             case SDL_WINDOWEVENT_MOVED: {
                 // A window manager may place the window elsewhere: the framework follows.
                 const Rect& r = w->wnd->GetWindowRect();
