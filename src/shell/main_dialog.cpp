@@ -2,6 +2,7 @@
 #include "shell/main_dialog.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -14,6 +15,7 @@
 #include "platform/ui/ui_types.h"
 #include "preview/manipulators.h"
 #include "preview/view_spec.h"
+#include "platform/settings/settings_store.h"
 #include "project/directories.h"
 #include "project/program_lists.h"
 #include "project/scene_export.h"
@@ -104,6 +106,12 @@ CMainDialog::CMainDialog(Directories& directories, Prompts* prompts, void* paren
       transport_(world_, options_, *this)
 {
     transport_.SetTimer(&clock_);
+    // The snapshots' memory bound, when the user set a sensible one.
+    const std::string mib = directories_.Settings().Get(kSnapshotMemorySetting);
+    char* end = nullptr;
+    const unsigned long long value = mib.empty() ? 0 : std::strtoull(mib.c_str(), &end, 10);
+    if (!mib.empty() && end && *end == '\0' && value >= 1 && value <= (size_t{1} << 20))
+        transport_.Snapshots().SetBudget(static_cast<size_t>(value) << 20);
     options_.ReadOutputDirectory(directories_);
     AddStandardPages(table_, world_, viewing_.Options(), this, [this] { return directories_.ContentDirectory(); });
     // The pages see the world's grid through the view options; both start equal.
@@ -153,6 +161,7 @@ void CMainDialog::SetUp()
     preview_.SetDragTarget(CurrentPage());
     ApplyViewSource();
     ItemTypeChanged();
+    transport_.ClearSnapshots();
     transport_.ResetSimulation();
     preview_.SetViewOptions(viewing_.Options());
     RefreshPreview();
@@ -352,6 +361,7 @@ CProjectItem* CMainDialog::Create()
     std::string name = page->GetTypeName();
     CProjectItem* item = page->CreateInstance(name);
     if (!item) return nullptr;
+    transport_.ClearSnapshots();
     page->SetActiveInstance(name);
     RefillInstanceList();
     RefillViewSourceList();
@@ -392,6 +402,7 @@ void CMainDialog::Remove()
         ApplyViewSource();
     }
 
+    transport_.ClearSnapshots();
     page->RemoveInstance(name);
     page->SetActiveInstance(neighbour);
 
@@ -510,6 +521,7 @@ void CMainDialog::HandleNotification(int message, void* param)
     if (closing_) return;
     switch (message) {
     case NM_ITEM_CHANGED:
+        transport_.DropSnapshotsAfterCurrentFrame();
         if (CItemPage* page = CurrentPage())
             if (CProjectItem* active = page->ActiveInstance()) active->Apply(world_.Time());
         RedrawPreview();
@@ -576,11 +588,16 @@ bool CMainDialog::ClearProject()
     return cleared;
 }
 
-void CMainDialog::BeforeClear() { transport_.ResetSimulation(); }
+void CMainDialog::BeforeClear()
+{
+    transport_.ClearSnapshots();
+    transport_.ResetSimulation();
+}
 
 void CMainDialog::AfterReplace()
 {
     Event e(*this);
+    transport_.ClearSnapshots();
     RefillViewSourceList();
     if (!viewSources_.ShowsNone() && viewSources_.Count() > 0) viewSources_.Select(0);
     ApplyViewSource();
