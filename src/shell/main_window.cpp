@@ -3,8 +3,11 @@
 #include "shell/main_window.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <utility>
 
+#include "controls/frame_slider.h"
 #include "controls/toggle_button.h"
 #include "editor/page_windows.h"
 #include "editor/particle_group_item.h"
@@ -126,9 +129,9 @@ bool CMainWindow::OnInitDialog()
     // 1. The picture buttons, the toggles and the switch.
     const int scale = DialogScale();
     pictures_.clear();
-    pictures_.reserve(7);
+    pictures_.reserve(8);
     for (Picture p : {Picture::kReset, Picture::kRecord, Picture::kPause, Picture::kPlay, Picture::kStep,
-                      Picture::kPreviewOff, Picture::kPreviewOn})
+                      Picture::kPreviewOff, Picture::kPreviewOn, Picture::kStepBack})
         pictures_.push_back(resources::MakePicture(p, scale));
     const auto push = [this](std::unique_ptr<CButton>& b, int id, const CImage* picture) {
         b = std::make_unique<CButton>(ButtonKind::kPush);
@@ -145,6 +148,9 @@ bool CMainWindow::OnInitDialog()
     push(pause_, CMainDialog::kIdPause, &pictures_[2]);
     push(play_, CMainDialog::kIdPlay, &pictures_[3]);
     toggle(step_, CMainDialog::kIdStep, &pictures_[4]);
+    push(stepBack_, CMainDialog::kIdStepBack, &pictures_[7]);
+    slider_ = std::make_unique<CFrameSlider>();
+    slider_->SubclassDlgItem(CMainDialog::kIdTimeline, *this);
     switch_ = std::make_unique<CButton>(ButtonKind::kCheckBox);
     switch_->SubclassDlgItem(CMainDialog::kIdPreviewSwitch, *this);
     switch_->SetPictures(&pictures_[5], &pictures_[6]);
@@ -178,6 +184,8 @@ bool CMainWindow::OnInitDialog()
     AddToolTip(CMainDialog::kIdPause, "Stop");
     AddToolTip(CMainDialog::kIdPlay, "Play");
     AddToolTip(CMainDialog::kIdStep, "Frame Advance");
+    AddToolTip(CMainDialog::kIdStepBack, "Frame Back");
+    AddToolTip(CMainDialog::kIdTimeline, "Go to a frame");
     AddToolTip(CMainDialog::kIdPreviewSwitch, "Preview on/off switch");
     AddToolTip(kIdUndo, "Undo the last change (Ctrl+Z)");
     AddToolTip(kIdRedo, "Redo the change undone last (Ctrl+Y)");
@@ -191,6 +199,25 @@ bool CMainWindow::OnInitDialog()
     SyncFromModel();
     ShowHistoryState();
     return true;
+}
+
+void CMainWindow::OnEnterKey()
+{
+    // Enter in the Frame field goes to the frame typed there.
+    CWnd* frame = GetDlgItem(CMainDialog::kIdFrame);
+    if (frame && GetContext() && GetContext()->GetFocus() == frame) {
+        char* end = nullptr;
+        const std::string text = frame->GetWindowText();
+        const long long typed = std::strtoll(text.c_str(), &end, 10);
+        const bool number = !text.empty() && end && (*end == '\0' || *end == ' ');
+        frameTyped_ = false;
+        if (number && typed >= INT32_MIN && typed <= INT32_MAX) editor_.GoToFrame(static_cast<int32_t>(typed));
+        // Also after a refusal or a frame held at an end: the field shows where time is.
+        SetDlgItemText(CMainDialog::kIdFrame, editor_.Transport().FrameText());
+        SyncFromModel();
+        return;
+    }
+    NextDlgCtrl();
 }
 
 void CMainWindow::SetInitialPosition(const Rect& place)
@@ -331,7 +358,8 @@ void CMainWindow::AfterEvent()
     if (!history_ || !IsWindow()) return;
     // A drag goes on while something holds the mouse: its end is the change.
     if (GetContext() && GetContext()->GetCapture()) return;
-    history_->Checkpoint();
+    // A change of the project: the timeline's later snapshots no longer hold.
+    if (history_->Checkpoint()) editor_.ProjectChanged();
     ShowHistoryState();
 }
 
@@ -347,6 +375,13 @@ bool CMainWindow::PreTranslateKey(Msg msg, int key)
 {
     if (msg != kMsgKeyDown || !GetContext()) return false;
     const unsigned mods = GetContext()->Modifiers();
+    // Left and Right step through time while the preview has the focus.
+    if ((key == kKeyLeft || key == kKeyRight) && mods == 0 && GetContext()->GetFocus() == &preview_) {
+        if (key == kKeyLeft) editor_.ClickStepBack();
+        else editor_.ClickStep();
+        SyncFromModel();
+        return true;
+    }
     if ((mods & kModControl) == 0 || (mods & kModAlt) != 0) return false;
     if ((key == 'S' || key == 'O') && (mods & kModShift) == 0) {
         if (key == 'S') SaveProject();
@@ -385,7 +420,19 @@ void CMainWindow::SyncFromModel()
     SyncCombo(CMainDialog::kIdMouseTarget, editor_.ManipulatorList());
     if (CWnd* remove = GetDlgItem(CMainDialog::kIdRemove)) remove->EnableWindow(editor_.RemoveEnabled());
     const CTransport& transport = editor_.Transport();
-    if (GetDlgItemText(CMainDialog::kIdFrame) != transport.FrameText()) SetDlgItemText(CMainDialog::kIdFrame, transport.FrameText());
+    if (!frameTyped_ && GetDlgItemText(CMainDialog::kIdFrame) != transport.FrameText())
+        SetDlgItemText(CMainDialog::kIdFrame, transport.FrameText());
+    // The timeline: from the start to the stop frame (to the current frame without one), not
+    // while recording, which only goes forward.
+    const int32_t current = transport.CurrentFrame();
+    const int32_t first = transport.StartFrame();
+    const int32_t last = transport.StopFrame() > first ? transport.StopFrame() : std::max(current, first);
+    if (slider_) {
+        if (slider_->First() != first || slider_->Last() != last) slider_->SetRange(first, last);
+        slider_->SetPos(current);
+        slider_->EnableWindow(transport.CanGoToFrame() && last > first);
+    }
+    if (stepBack_) stepBack_->EnableWindow(transport.CanGoToFrame() && current > first);
     if (GetDlgItemText(CMainDialog::kIdTime) != transport.TimeText()) SetDlgItemText(CMainDialog::kIdTime, transport.TimeText());
     if (record_) record_->SetState(transport.RecordPushed());
     if (step_) step_->SetState(transport.StepPushed());
@@ -452,6 +499,13 @@ bool CMainWindow::OnCommand(int id, int code)
     case CMainDialog::kIdPause: if (clicked) editor_.ClickPause(); break;
     case CMainDialog::kIdPlay: if (clicked) editor_.ClickPlay(); break;
     case CMainDialog::kIdStep: if (clicked) editor_.ClickStep(); break;
+    case CMainDialog::kIdStepBack: if (clicked) editor_.ClickStepBack(); break;
+    case CMainDialog::kIdTimeline: if (changed && slider_) editor_.GoToFrame(slider_->Pos()); break;
+    case CMainDialog::kIdFrame:
+        // What is typed waits for Enter; leaving the field shows the frame again.
+        if (code == kNotifyChange && !syncing_) frameTyped_ = true;
+        if (code == kNotifyKillFocus) frameTyped_ = false;
+        break;
     case CMainDialog::kIdPreviewSwitch: if (clicked) editor_.SetPreviewSwitch(switch_ && switch_->GetCheck()); break;
     case CMainDialog::kIdProject: if (clicked) RunProjectOptions(); break;
     case CMainDialog::kIdView: if (clicked) RunViewingPreferences(); break;

@@ -37,6 +37,7 @@ class CEditorHistory;
 class CMainDialog;
 class CItemPage;
 class CButton;
+class CFrameSlider;
 class CComboBox;
 class CListModel;
 class CToggleButton;
@@ -98,7 +99,8 @@ public:
     // keep their size.
     bool IsResizable() const override { return true; }
     void OnSize() override;
-    void OnEnterKey() override { NextDlgCtrl(); }
+    // Enter in the Frame field goes to the frame typed; elsewhere it moves to the next control.
+    void OnEnterKey() override;
     void OnEscapeKey() override {}
 
 protected:
@@ -132,6 +134,10 @@ private:
     CPreviewWindow preview_;
     std::unique_ptr<CButton> reset_, pause_, play_, switch_;
     std::unique_ptr<CToggleButton> record_, step_;
+    std::unique_ptr<CButton> stepBack_;
+    std::unique_ptr<CFrameSlider> slider_;
+    // The Frame field holds a frame being typed: the transport's frame waits.
+    bool frameTyped_ = false;
     std::vector<CImage> pictures_;
     std::unique_ptr<CDialog> pageArea_;
     std::map<std::string, std::unique_ptr<CPageWindow>> pages_;

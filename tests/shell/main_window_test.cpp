@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "controls/frame_slider.h"
 #include "controls/toggle_button.h"
 #include "shell/main_dialog.h"
 #include "shell/main_window.h"
@@ -361,6 +362,62 @@ TEST_F(MainWindowTest, TheRememberedPlaceHoldsTheSize)
     window.DestroyWindow();
     EXPECT_EQ(modal.DoModal(ctx), kIdOk);
     EXPECT_EQ(closed.Height(), window.GetWindowRect().Height() + 30);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheTimelineGoesToAFrameBySliderTypedFrameStepBackAndArrows)
+{
+    editor.Transport().SetStopFrame(40);
+    driver.Click(CMainDialog::kIdReset);
+    auto& slider = *window.Item<CFrameSlider>(CMainDialog::kIdTimeline);
+    EXPECT_EQ(slider.First(), 0);
+    EXPECT_EQ(slider.Last(), 40);
+    EXPECT_FALSE(Control(CMainDialog::kIdStepBack).IsWindowEnabled()) << "nothing before the start frame";
+    const auto frame = [&] { return editor.Transport().CurrentFrame(); };
+
+    // A press on the slider's right end goes to the stop frame, a drag back to the middle.
+    const Rect track = slider.GetClientRect();
+    driver.MouseDown(slider, {track.right - 1, track.Height() / 2});
+    EXPECT_EQ(frame(), 40);
+    driver.MoveMouseTo(slider, {track.Width() / 2, track.Height() / 2});
+    driver.MouseUp(slider, {track.Width() / 2, track.Height() / 2});
+    EXPECT_EQ(frame(), 20);
+    EXPECT_EQ(window.GetDlgItemText(CMainDialog::kIdFrame), "20");
+
+    // A frame typed into the Frame field, then Enter; text that is no frame changes nothing.
+    ASSERT_TRUE(driver.TypeInto(CMainDialog::kIdFrame, "7"));
+    EXPECT_EQ(frame(), 20) << "only Enter goes there";
+    driver.PressEnter();
+    EXPECT_EQ(frame(), 7);
+    EXPECT_EQ(slider.Pos(), 7);
+    ASSERT_TRUE(driver.TypeInto(CMainDialog::kIdFrame, "soon"));
+    driver.PressEnter();
+    EXPECT_EQ(frame(), 7);
+    EXPECT_EQ(window.GetDlgItemText(CMainDialog::kIdFrame), "7");
+
+    // The step back button, and Left and Right while the preview has the focus.
+    driver.Click(CMainDialog::kIdStepBack);
+    EXPECT_EQ(frame(), 6);
+    driver.Click(window.PreviewWindow());
+    driver.PressKey(kKeyLeft);
+    driver.PressKey(kKeyLeft);
+    EXPECT_EQ(frame(), 4);
+    driver.PressKey(kKeyRight);
+    EXPECT_EQ(frame(), 5);
+
+    // Recording goes forward only.
+    driver.Click(CMainDialog::kIdRecord);
+    ASSERT_TRUE(editor.Transport().RecordPushed());
+    EXPECT_FALSE(slider.IsWindowEnabled());
+    EXPECT_FALSE(Control(CMainDialog::kIdStepBack).IsWindowEnabled());
+    driver.Click(window.PreviewWindow());
+    driver.PressKey(kKeyLeft);
+    EXPECT_EQ(frame(), 5);
+    driver.Click(CMainDialog::kIdRecord);
+    EXPECT_TRUE(slider.IsWindowEnabled());
 }
 
 }  // namespace
