@@ -182,3 +182,28 @@ TEST_F(TimelineTest, AnEditDropsTheSnapshotsAfterTheFrameAndRecordingGoesForward
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TimelineSetting, TheSnapshotsMemoryBoundIsAPerUserSetting)
+{
+    const fs::path folder = test::NewTempFolder("timeline-setting");
+    const struct {
+        const char* stored;
+        size_t budget;
+    } cases[] = {
+        {"64", size_t{64} << 20},      {"1", size_t{1} << 20},          {"", CSnapshotStore::kDefaultBudget},
+        {"0", CSnapshotStore::kDefaultBudget}, {"-5", CSnapshotStore::kDefaultBudget},
+        {"12 MiB", CSnapshotStore::kDefaultBudget}, {"99999999999999", CSnapshotStore::kDefaultBudget},
+    };
+    for (const auto& c : cases) {
+        SettingsStore store(folder / "settings");
+        store.Set(CMainDialog::kSnapshotMemorySetting, c.stored);
+        Directories directories(store);
+        CMainDialog editor(directories);
+        EXPECT_EQ(editor.Transport().Snapshots().Budget(), c.budget) << "'" << c.stored << "'";
+    }
+    fs::remove_all(folder);
+}
+
+}  // namespace
