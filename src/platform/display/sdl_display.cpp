@@ -66,8 +66,9 @@ unsigned ButtonsOf(Uint32 state)
 // The context's cursor on SDL. While it is hidden, or while the context asks for relative
 // mouse motion, the position is virtual: moved by the real pointer's moves and set freely by
 // the program. The real pointer is hidden and captured meanwhile, and every move is the
-// difference of two readings of where it really is, so no move is lost and none is cut at a
-// window's edge; near the screen's edge it is put back at the centre. When both end, the real
+// difference of where two motion events found it, so no move is lost and none is cut at a
+// window's edge (the captured pointer reports where it is also outside the window); near the
+// screen's edge it is put back at the centre. When both end, the real
 // pointer goes to the last position the program set.
 class SdlCursor : public Cursor {
 public:
@@ -92,11 +93,10 @@ public:
         Apply();
     }
     bool Virtual() const { return virtual_; }
-    // A motion event while virtual: the virtual position moves as far as the real pointer did
-    // since the last reading.
-    void FollowRealPointer(Size screenSize)
+    // A motion event while virtual, the real pointer at `real`: the virtual position moves as
+    // far as the real pointer did since the last event.
+    void FollowRealPointer(Point real, Size screenSize)
     {
-        const Point real = RealPos();
         pos_.x += real.x - last_.x;
         pos_.y += real.y - last_.y;
         last_ = real;
@@ -107,10 +107,13 @@ public:
             last_ = RealPos();
         }
     }
+    static Point RealPointer() { return RealPos(); }
     void Track(Point screen)
     {
         pos_ = screen;
         placed_ = false;
+        seen_ = screen;
+        haveSeen_ = true;
     }
     // Ends the virtual position for good (the display closes).
     void Release()
@@ -127,9 +130,10 @@ private:
         const bool on = count_ < 0 || wanted_;
         if (on == virtual_) return;
         if (on) {
-            // Where the program just put the cursor, which a warp may not have reached yet;
-            // else where it really is.
-            last_ = RealPos();
+            // Moves count from where the last event found the pointer (the press that began the
+            // drag); the virtual position starts where the program just put the cursor, which
+            // a warp may not have reached yet, else there too.
+            last_ = haveSeen_ ? seen_ : RealPos();
             if (!placed_) pos_ = last_;
             SDL_ShowCursor(SDL_DISABLE);
             SDL_CaptureMouse(SDL_TRUE);
@@ -151,7 +155,9 @@ private:
     bool virtual_ = false;
     bool placed_ = false;  // pos_ was set by the program after the last reported position
     Point pos_;
-    Point last_;  // the real pointer at the last reading while virtual
+    Point last_;  // the real pointer at the last motion event while virtual
+    Point seen_;  // where the last event found the real pointer while not virtual
+    bool haveSeen_ = false;
 };
 
 // The desktop's clipboard where SDL has one, else one in the process.
@@ -466,7 +472,10 @@ void CSdlDisplay::ProcessEvents()
         case SDL_MOUSEMOTION: {
             Point screen;
             if (impl_->cursor.Virtual()) {
-                impl_->cursor.FollowRealPointer(ctx_->ScreenSize());
+                w = impl_->FindId(e.motion.windowID);
+                const Point real = w ? Point{w->wnd->GetWindowRect().left + e.motion.x, w->wnd->GetWindowRect().top + e.motion.y}
+                                     : impl_->cursor.RealPointer();
+                impl_->cursor.FollowRealPointer(real, ctx_->ScreenSize());
                 screen = impl_->cursor.GetPos();
             } else {
                 w = impl_->FindId(e.motion.windowID);
