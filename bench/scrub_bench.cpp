@@ -45,6 +45,7 @@ struct Project {
         replace("BirthRate 100\r\n", "BirthRate 20000\r\n");
         std::istringstream in(text);
         editor.ProjectFile().Read(in);
+        editor.KeepSnapshots(true);
         editor.Transport().SetStopFrame(kStop);
         editor.ClickReset();
         editor.GoToFrame(kStop);

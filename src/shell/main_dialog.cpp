@@ -106,12 +106,8 @@ CMainDialog::CMainDialog(Directories& directories, Prompts* prompts, void* paren
       transport_(world_, options_, *this)
 {
     transport_.SetTimer(&clock_);
-    // The snapshots' memory bound, when the user set a sensible one.
-    const std::string mib = directories_.Settings().Get(kSnapshotMemorySetting);
-    char* end = nullptr;
-    const unsigned long long value = mib.empty() ? 0 : std::strtoull(mib.c_str(), &end, 10);
-    if (!mib.empty() && end && *end == '\0' && value >= 1 && value <= (size_t{1} << 20))
-        transport_.Snapshots().SetBudget(static_cast<size_t>(value) << 20);
+    // The command-line tools play straight through: only the window keeps snapshots.
+    transport_.Snapshots().SetBudget(0);
     options_.ReadOutputDirectory(directories_);
     AddStandardPages(table_, world_, viewing_.Options(), this, [this] { return directories_.ContentDirectory(); });
     // The pages see the world's grid through the view options; both start equal.
@@ -425,6 +421,21 @@ bool CMainDialog::View(const std::function<bool(CViewingPreferences&)>& runDialo
 }
 
 // ---- transport ----
+
+void CMainDialog::KeepSnapshots(bool on)
+{
+    size_t budget = 0;
+    if (on) {
+        // The user's bound when it is a sensible one, else the default.
+        budget = CSnapshotStore::kDefaultBudget;
+        const std::string mib = directories_.Settings().Get(kSnapshotMemorySetting);
+        char* end = nullptr;
+        const unsigned long long value = mib.empty() ? 0 : std::strtoull(mib.c_str(), &end, 10);
+        if (!mib.empty() && mib[0] != '-' && end && *end == '\0' && value >= 1 && value <= (size_t{1} << 20))
+            budget = static_cast<size_t>(value) << 20;
+    }
+    transport_.Snapshots().SetBudget(budget);
+}
 
 bool CMainDialog::PlayToStop(const std::function<void()>& progress)
 {

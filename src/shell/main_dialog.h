@@ -211,6 +211,10 @@ public:
     // The timeline: a frame typed or chosen on the slider, and the step back button (or the
     // Left key). Refused while recording.
     bool GoToFrame(int32_t frame) { Event e(*this); return transport_.GoToFrame(frame); }
+    // Whether frames simulated keep snapshots for going back (within the memory bound of the
+    // per-user setting, else 512 MiB). Off until the editor's window turns it on: the
+    // command-line tools play straight through.
+    void KeepSnapshots(bool on);
     bool ClickStepBack() { Event e(*this); return transport_.StepBack(); }
     // A change of the project that the pages did not announce (the window's history saw the
     // project's text change): the snapshots after the current frame no longer hold.

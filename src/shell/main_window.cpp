@@ -172,6 +172,7 @@ bool CMainWindow::OnInitDialog()
         ctx->SetPrompts(&editor_.GetPrompts());
     }
     editor_.SetFrameTimer(this);
+    editor_.KeepSnapshots(true);
     CreatePages(pageArea);
     editor_.SetUp();
     refreshPage_ = true;
@@ -306,8 +307,11 @@ void CMainWindow::CreatePages(const Rect& pageArea)
 
 void CMainWindow::OnDestroy()
 {
-    // The play timer dies with the window; the editor goes back to its own clock.
+    // The play timer dies with the window; the editor goes back to its own clock and keeps
+    // no more snapshots.
     editor_.SetFrameTimer(nullptr);
+    editor_.KeepSnapshots(false);
+    editor_.Transport().ClearSnapshots();
     if (GetContext()) GetContext()->SetAfterEventHandler(nullptr);
     if (placementHandler_) placementHandler_(GetWindowRect());
     timers_.clear();

@@ -33,7 +33,7 @@ void CSnapshotStore::SetBudget(size_t bytes)
 
 bool CSnapshotStore::Due(int32_t frame, int32_t startFrame) const
 {
-    if (frame <= startFrame || (int64_t{frame} - startFrame) % interval_ != 0) return false;
+    if (budget_ == 0 || frame <= startFrame || (int64_t{frame} - startFrame) % interval_ != 0) return false;
     return std::none_of(snapshots_.begin(), snapshots_.end(), [&](const auto& s) { return s->frame == frame; });
 }
 

@@ -75,6 +75,7 @@ protected:
     {
         editor.ProjectOptions().outputDirectory = folder.string() + "/";
         editor.SetUp();
+        editor.KeepSnapshots(true);
         EXPECT_EQ(editor.LoadProject(NIMBREL_SOURCE_DIR "/examples/sparks_and_mist.prj"), LoadResult::kLoaded);
         editor.Transport().SetStopFrame(48);
         editor.ProjectOptions().outputDirectory = folder.string() + "/";
@@ -201,6 +202,8 @@ TEST(TimelineSetting, TheSnapshotsMemoryBoundIsAPerUserSetting)
         store.Set(CMainDialog::kSnapshotMemorySetting, c.stored);
         Directories directories(store);
         CMainDialog editor(directories);
+        EXPECT_EQ(editor.Transport().Snapshots().Budget(), 0u) << "none without the window";
+        editor.KeepSnapshots(true);
         EXPECT_EQ(editor.Transport().Snapshots().Budget(), c.budget) << "'" << c.stored << "'";
     }
     fs::remove_all(folder);
