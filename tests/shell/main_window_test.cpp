@@ -386,6 +386,14 @@ TEST_F(MainWindowTest, TheTimelineGoesToAFrameBySliderTypedFrameStepBackAndArrow
     driver.MouseUp(slider, {track.Width() / 2, track.Height() / 2});
     EXPECT_EQ(frame(), 20);
     EXPECT_EQ(window.GetDlgItemText(CMainDialog::kIdFrame), "20");
+    // The slider has the focus now: Right and End move it.
+    driver.PressKey(kKeyRight);
+    EXPECT_EQ(frame(), 21);
+    driver.PressKey(kKeyEnd);
+    EXPECT_EQ(frame(), 40);
+    driver.PressKey(kKeyHome);
+    EXPECT_EQ(frame(), 0);
+    ASSERT_TRUE(editor.GoToFrame(20));
 
     // A frame typed into the Frame field, then Enter; text that is no frame changes nothing.
     ASSERT_TRUE(driver.TypeInto(CMainDialog::kIdFrame, "7"));
@@ -395,6 +403,10 @@ TEST_F(MainWindowTest, TheTimelineGoesToAFrameBySliderTypedFrameStepBackAndArrow
     EXPECT_EQ(slider.Pos(), 7);
     ASSERT_TRUE(driver.TypeInto(CMainDialog::kIdFrame, "soon"));
     driver.PressEnter();
+    EXPECT_EQ(frame(), 7);
+    EXPECT_EQ(window.GetDlgItemText(CMainDialog::kIdFrame), "7");
+    ASSERT_TRUE(driver.TypeInto(CMainDialog::kIdFrame, "12"));
+    driver.Tab();  // left without Enter: the field shows the frame again
     EXPECT_EQ(frame(), 7);
     EXPECT_EQ(window.GetDlgItemText(CMainDialog::kIdFrame), "7");
 
