@@ -258,6 +258,7 @@ void CMainWindow::RecordLayout()
         } else {
             p.moveY = true;
             p.moveX = b.left >= rightBlock || b.top > bottomRow;
+            p.growX = child->GetDlgCtrlID() == CMainDialog::kIdTimeline;  // as wide as the preview
         }
         layout_.push_back(p);
     }

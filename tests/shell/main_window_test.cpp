@@ -322,7 +322,7 @@ TEST_F(MainWindowTest, ALargerWindowGivesThePreviewTheRoomAndThePagesKeepTheirSi
     const Rect before = window.GetWindowRect();
     const auto at = [&](int id) { return Control(id).GetWindowRect(); };
     const Rect preview = at(CMainDialog::kIdPreview), close = at(CMainDialog::kIdClose), play = at(CMainDialog::kIdPlay),
-               project = at(CMainDialog::kIdProject),
+               project = at(CMainDialog::kIdProject), timeline = at(CMainDialog::kIdTimeline),
                frame = at(CMainDialog::kIdFrame), name = window.FindDescendant(CPageWindow::kIdName)->GetWindowRect();
     const int areaWidth = editor.Preview().AreaWidth();
 
@@ -333,6 +333,7 @@ TEST_F(MainWindowTest, ALargerWindowGivesThePreviewTheRoomAndThePagesKeepTheirSi
     EXPECT_EQ(at(CMainDialog::kIdProject), project.Offset(200, 100));
     EXPECT_EQ(at(CMainDialog::kIdFrame), frame.Offset(200, 100));
     EXPECT_EQ(at(CMainDialog::kIdPlay), play.Offset(0, 100));
+    EXPECT_EQ(at(CMainDialog::kIdTimeline), (Rect{timeline.left, timeline.top + 100, timeline.right + 200, timeline.bottom + 100}));
     EXPECT_EQ(window.FindDescendant(CPageWindow::kIdName)->GetWindowRect(), name);
     // The picture is drawn at the new size: the frame's bottom right corner is black.
     CImage picture;
