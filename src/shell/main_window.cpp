@@ -427,11 +427,12 @@ void CMainWindow::SyncFromModel()
     const CTransport& transport = editor_.Transport();
     if (!frameTyped_ && GetDlgItemText(CMainDialog::kIdFrame) != transport.FrameText())
         SetDlgItemText(CMainDialog::kIdFrame, transport.FrameText());
-    // The timeline: from the start to the stop frame (to the current frame without one), not
-    // while recording, which only goes forward.
+    // The timeline: from the start to the stop frame (without one, to the furthest frame
+    // reached), not while recording, which only goes forward.
     const int32_t current = transport.CurrentFrame();
     const int32_t first = transport.StartFrame();
-    const int32_t last = transport.StopFrame() > first ? transport.StopFrame() : std::max(current, first);
+    furthest_ = std::max(furthest_, current);
+    const int32_t last = transport.StopFrame() > first ? transport.StopFrame() : std::max(furthest_, first);
     if (slider_) {
         if (slider_->First() != first || slider_->Last() != last) slider_->SetRange(first, last);
         slider_->SetPos(current);
@@ -537,6 +538,7 @@ void CMainWindow::RunProjectOptions()
     // A load or a clear replaces every instance: the page shows the new ones.
     nimbrel::RunProjectOptions(editor_, *this, history_);
     refreshPage_ = true;
+    furthest_ = 0;
     SyncFromModel();
 }
 
@@ -564,6 +566,7 @@ bool CMainWindow::LoadProject()
     const bool loaded = history_ ? history_->LoadWithDialog() : editor_.ProjectFile().LoadWithDialog();
     // A load replaces every instance: the page shows the new ones.
     refreshPage_ = true;
+    furthest_ = 0;
     SyncFromModel();
     ShowHistoryState();
     return loaded;

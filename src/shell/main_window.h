@@ -138,6 +138,8 @@ private:
     std::unique_ptr<CFrameSlider> slider_;
     // The Frame field holds a frame being typed: the transport's frame waits.
     bool frameTyped_ = false;
+    // The furthest frame reached, the timeline's end without a stop frame.
+    int32_t furthest_ = 0;
     std::vector<CImage> pictures_;
     std::unique_ptr<CDialog> pageArea_;
     std::map<std::string, std::unique_ptr<CPageWindow>> pages_;

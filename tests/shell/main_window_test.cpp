@@ -431,6 +431,15 @@ TEST_F(MainWindowTest, TheTimelineGoesToAFrameBySliderTypedFrameStepBackAndArrow
     EXPECT_EQ(frame(), 5);
     driver.Click(CMainDialog::kIdRecord);
     EXPECT_TRUE(slider.IsWindowEnabled());
+
+    // Without a stop frame the timeline reaches as far as time has gone.
+    editor.Transport().SetStopFrame(0);
+    for (const char* typed : {"60", "10"}) {
+        ASSERT_TRUE(driver.TypeInto(CMainDialog::kIdFrame, typed));
+        driver.PressEnter();
+    }
+    EXPECT_EQ(slider.Last(), 60);
+    EXPECT_EQ(slider.Pos(), 10);
 }
 
 }  // namespace
