@@ -1,10 +1,11 @@
 // The editor on a real X server (run by .ci/run under Xvfb with NIMBREL_X11_SMOKE=1; skipped
 // otherwise): `nimbrel edit` opens its window, which shows exactly the program's own
-// --screenshot picture; xdotool clicks, types and drags in the preview, and Ctrl+Z takes the
-// drag back; keys still reach the window after a modal question; the cursor comes back where a
-// drag began; Play moves the Frame field; "Project..." and "View..." open their dialogs and
-// Escape closes them; Close asks about the unsaved changes and ends the
-// program with status 0.
+// --screenshot picture; xdotool clicks, types and drags in the preview (every move counted,
+// the first one and one far past the window's edge too), and Ctrl+Z takes the drag back; the
+// cursor comes back where a drag began; recording begins without a question when no motion file
+// is there; Play moves the Frame field; keys still reach the window after a drop-down list
+// closed; "Project..." and "View..." open their dialogs and Escape closes them; Close asks
+// about the unsaved changes and ends the program with status 0.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
