@@ -67,8 +67,8 @@ unsigned ButtonsOf(Uint32 state)
 // mouse motion, the position is virtual: moved by the real pointer's moves and set freely by
 // the program. The real pointer is hidden and captured meanwhile, and every move is the
 // difference of where two motion events found it, so no move is lost and none is cut at a
-// window's edge (the captured pointer reports where it is also outside the window); near the
-// screen's edge it is put back at the centre. When both end, the real
+// window's edge (the captured pointer reports where it is also outside the window); when it
+// nears the window's edge it is put back at the window's centre. When both end, the real
 // pointer goes to the last position the program set.
 class SdlCursor : public Cursor {
 public:
@@ -95,16 +95,25 @@ public:
     bool Virtual() const { return virtual_; }
     // A motion event while virtual, the real pointer at `real`: the virtual position moves as
     // far as the real pointer did since the last event.
-    void FollowRealPointer(Point real, Size screenSize)
+    // When it leaves `keepIn` it is put back at its centre; the moves that were on their way
+    // before that still count from where they were, and the put-back itself counts as none.
+    void FollowRealPointer(Point real, const Rect& keepIn)
     {
+        if (warping_ && real == warpTo_) {
+            last_ = real;
+            warping_ = false;
+            return;
+        }
         pos_.x += real.x - last_.x;
         pos_.y += real.y - last_.y;
         last_ = real;
-        const int marginX = screenSize.cx / 8, marginY = screenSize.cy / 8;
-        if (screenSize.cx > 0 && screenSize.cy > 0 &&
-            (real.x < marginX || real.y < marginY || real.x >= screenSize.cx - marginX || real.y >= screenSize.cy - marginY)) {
-            SDL_WarpMouseGlobal(screenSize.cx / 2, screenSize.cy / 2);
-            last_ = RealPos();
+        // A put-back whose own move never came is given up after a few moves.
+        if (warping_ && ++sinceWarp_ > 8) warping_ = false;
+        if (!warping_ && keepIn.Width() > 0 && keepIn.Height() > 0 && !keepIn.Contains(real)) {
+            warpTo_ = {(keepIn.left + keepIn.right) / 2, (keepIn.top + keepIn.bottom) / 2};
+            SDL_WarpMouseGlobal(warpTo_.x, warpTo_.y);
+            warping_ = true;
+            sinceWarp_ = 0;
         }
     }
     static Point RealPointer() { return RealPos(); }
@@ -134,6 +143,7 @@ private:
             // drag); the virtual position starts where the program just put the cursor, which
             // a warp may not have reached yet, else there too.
             last_ = haveSeen_ ? seen_ : RealPos();
+            warping_ = false;
             if (!placed_) pos_ = last_;
             SDL_ShowCursor(SDL_DISABLE);
             SDL_CaptureMouse(SDL_TRUE);
@@ -156,6 +166,9 @@ private:
     bool placed_ = false;  // pos_ was set by the program after the last reported position
     Point pos_;
     Point last_;  // the real pointer at the last motion event while virtual
+    bool warping_ = false;  // put back at warpTo_, its own motion event not seen yet
+    Point warpTo_;
+    int sinceWarp_ = 0;
     Point seen_;  // where the last event found the real pointer while not virtual
     bool haveSeen_ = false;
 };
@@ -475,7 +488,13 @@ void CSdlDisplay::ProcessEvents()
                 w = impl_->FindId(e.motion.windowID);
                 const Point real = w ? Point{w->wnd->GetWindowRect().left + e.motion.x, w->wnd->GetWindowRect().top + e.motion.y}
                                      : impl_->cursor.RealPointer();
-                impl_->cursor.FollowRealPointer(real, ctx_->ScreenSize());
+                // The hidden pointer stays inside its window, away from the edges.
+                Rect keepIn{0, 0, ctx_->ScreenSize().cx, ctx_->ScreenSize().cy};
+                if (w) {
+                    const Rect& r = w->wnd->GetWindowRect();
+                    keepIn = {r.left + r.Width() / 8, r.top + r.Height() / 8, r.right - r.Width() / 8, r.bottom - r.Height() / 8};
+                }
+                impl_->cursor.FollowRealPointer(real, keepIn);
                 screen = impl_->cursor.GetPos();
             } else {
                 w = impl_->FindId(e.motion.windowID);
