@@ -16,15 +16,15 @@ constexpr ControlTemplate kControls[] = {
     Radio(1210, "Strands", 10, 28, 78),
     Radio(1212, "Polygons", 10, 40, 78),
     Radio(1211, "Sub-Objects", 10, 52, 78),
-    Check(1060, "Attach Shader Plug-in", 4, 76, 90, kStyleGroup),
+    Check(1060, "Attach Shader Plug-in", 4, 76, 94, kStyleGroup),
     Group("Properties", 100, 4, 176, 100, 1240),
-    Group("Description", 4, 108, 272, 60),
-    Text(1236, "", 10, 119, 260, 46),
-    Button(1158, "Continue", 113, 172, 54, kStyleDefault),
+    Group("Description", 4, 108, 272, 66),
+    Text(1236, "", 10, 119, 260, 52),
+    Button(1158, "Continue", 113, 178, 54, kStyleDefault),
 };
 
 }  // namespace
 
-const DialogTemplate kParticleObjectDialogTemplate{181, "Particle Object Properties", 280, 190, 0, kControls};
+const DialogTemplate kParticleObjectDialogTemplate{181, "Particle Object Properties", 280, 196, 0, kControls};
 
 }  // namespace nimbrel

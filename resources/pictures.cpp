@@ -121,8 +121,14 @@ CImage Large(Picture picture)
 
 CImage MakePicture(Picture picture, int scale)
 {
-    const CImage base = picture == Picture::kAboutFountain || picture == Picture::kAboutEmblem ? Large(picture)
-                                                                                                  : Small(picture);
+    CImage base = picture == Picture::kAboutFountain || picture == Picture::kAboutEmblem ? Large(picture)
+                                                                                            : Small(picture);
+    if (picture == Picture::kStepBack) {
+        // Step's picture turned to face the other way.
+        const CImage step = Small(Picture::kStep);
+        for (int y = 0; y < step.Height(); ++y)
+            for (int x = 0; x < step.Width(); ++x) base.SetPixel(step.Width() - 1 - x, y, step.GetPixel(x, y));
+    }
     scale = std::clamp(scale, 1, 8);
     if (scale == 1) return base;
     CImage big(base.Width() * scale, base.Height() * scale);

@@ -7,7 +7,7 @@
 
 namespace nimbrel::resources {
 
-enum class Picture { kReset, kRecord, kPause, kPlay, kStep, kPreviewOn, kPreviewOff, kAboutFountain, kAboutEmblem };
+enum class Picture { kReset, kRecord, kPause, kPlay, kStep, kPreviewOn, kPreviewOff, kAboutFountain, kAboutEmblem, kStepBack };
 
 CImage MakePicture(Picture picture, int scale = 1);
 

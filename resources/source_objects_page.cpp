@@ -10,10 +10,10 @@ namespace {
 using namespace dlg;
 
 constexpr ControlTemplate kControls[] = {
-    Label("Source Objects", 4, 2, 100),
-    List(1230, 4, 12, 100, 70, kStyleMultipleSel),
-    Button(1150, "Add To List...", 108, 12, 54),
-    Button(1231, "Remove From List", 108, 30, 54),
+    Label("Source Objects", 4, 2, 80),
+    List(1230, 4, 12, 80, 70, kStyleMultipleSel),
+    Button(1150, "Add To List...", 88, 12, 74),
+    Button(1231, "Remove From List", 88, 30, 74),
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -89,8 +90,11 @@ std::string CColorPathEditor::FormatValue(double v)
 {
     if (v == 0.0) v = 0.0;  // no "-0"
     char text[64];
-    const auto r = std::to_chars(text, text + sizeof text, v);
-    return r.ec == std::errc() ? std::string(text, r.ptr) : std::string("0");
+    const int n = std::snprintf(text, sizeof text, "%g", v);
+    if (n <= 0 || n >= static_cast<int>(sizeof text)) return "0";
+    for (int i = 0; i < n; ++i)
+        if (text[i] == ',') text[i] = '.';
+    return std::string(text, static_cast<size_t>(n));
 }
 
 bool CColorPathEditor::Edit(CWnd& owner, CColorPath& path, const std::string& title, const std::string& axisName)
@@ -130,13 +134,16 @@ void CColorPathEditor::MakeCurrent(ColorKey* key)
 
 void CColorPathEditor::ShowCurrentValue()
 {
-    SetDlgItemText(kCurrentField, current_ ? FormatValue(current_->value) : std::string());
+    shownCurrent_ = current_ ? FormatValue(current_->value) : std::string();
+    SetDlgItemText(kCurrentField, shownCurrent_);
 }
 
 void CColorPathEditor::ShowRange()
 {
-    SetDlgItemText(kStartField, FormatValue(strip_.RangeStart()));
-    SetDlgItemText(kEndField, FormatValue(strip_.RangeEnd()));
+    shownStart_ = FormatValue(strip_.RangeStart());
+    shownEnd_ = FormatValue(strip_.RangeEnd());
+    SetDlgItemText(kStartField, shownStart_);
+    SetDlgItemText(kEndField, shownEnd_);
 }
 
 LResult CColorPathEditor::WindowProc(Msg msg, WParam w, LParam l)
@@ -199,6 +206,8 @@ bool CColorPathEditor::OnCommand(int id, int code)
 
 void CColorPathEditor::LeaveRangeField()
 {
+    // The fields show rounded numbers: left as shown, they change nothing.
+    if (GetDlgItemText(kStartField) == shownStart_ && GetDlgItemText(kEndField) == shownEnd_) return;
     double start = 0.0, end = 0.0;
     if (ParseNumber(GetDlgItemText(kStartField), start) && ParseNumber(GetDlgItemText(kEndField), end) &&
         start >= 0.0 && start < end && strip_.SetRange(start, end))
@@ -209,7 +218,7 @@ void CColorPathEditor::LeaveRangeField()
 
 void CColorPathEditor::LeaveCurrentField()
 {
-    if (!current_) return;
+    if (!current_ || GetDlgItemText(kCurrentField) == shownCurrent_) return;
     double x = 0.0;
     if (!ParseNumber(GetDlgItemText(kCurrentField), x)) {
         MessageBox(kNotANumber);

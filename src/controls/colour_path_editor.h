@@ -73,7 +73,7 @@ public:
     bool PreTranslateKey(Msg msg, int key) override;
     LResult WindowProc(Msg msg, WParam w, LParam l) override;
 
-    // Number text of the edits: the shortest that reads back as the same value.
+    // Number text of the edits and the prompt, as the unit edit boxes show numbers (six digits).
     static std::string FormatValue(double v);
 
 protected:
@@ -100,6 +100,8 @@ private:
     CColorPath path_;
     ColorKey* current_ = nullptr;
     double pendingKeyValue_ = 0.0;
+    // What the fields were last given, so a field left unchanged keeps the exact value.
+    std::string shownCurrent_, shownStart_, shownEnd_;
     CColorKeyBar strip_;
     CColorEditor picker_;
     int beeps_ = 0;

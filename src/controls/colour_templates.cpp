@@ -17,8 +17,8 @@ constexpr ControlTemplate kValuePanels[] = {
 };
 
 constexpr ControlTemplate kAlphaPanel[] = {
-    {1227, K::kStatic, "Alpha:", 0, 2, 40, 8, kStyleDisabled},
-    {1091, K::kEdit, "", 42, 0, 24, 12, kStyleDisabled},
+    {1227, K::kStatic, "Alpha:", 0, 2, 43, 8, kStyleDisabled},
+    {1091, K::kEdit, "", 44, 0, 22, 12, kStyleDisabled},
     {1015, K::kOwnerDrawButton, "", 66, 0, 10, 12, kStyleDisabled},
 };
 
@@ -34,26 +34,26 @@ constexpr ControlTemplate kPickDialog[] = {
 };
 
 constexpr ControlTemplate kHSLPanel[] = {
-    {S, K::kStatic, "Hue:", 0, 2, 40, 8, 0},
-    {1002, K::kEdit, "", 42, 0, 24, 12, 0},
+    {S, K::kStatic, "Hue:", 0, 2, 43, 8, 0},
+    {1002, K::kEdit, "", 44, 0, 22, 12, 0},
     {1009, K::kOwnerDrawButton, "", 66, 0, 10, 12, 0},
-    {S, K::kStatic, "Saturation:", 0, 18, 40, 8, 0},
-    {1003, K::kEdit, "", 42, 16, 24, 12, 0},
+    {S, K::kStatic, "Saturation:", 0, 18, 43, 8, 0},
+    {1003, K::kEdit, "", 44, 16, 22, 12, 0},
     {1010, K::kOwnerDrawButton, "", 66, 16, 10, 12, 0},
-    {S, K::kStatic, "Luminosity:", 0, 34, 40, 8, 0},
-    {1004, K::kEdit, "", 42, 32, 24, 12, 0},
+    {S, K::kStatic, "Luminosity:", 0, 34, 43, 8, 0},
+    {1004, K::kEdit, "", 44, 32, 22, 12, 0},
     {1011, K::kOwnerDrawButton, "", 66, 32, 10, 12, 0},
 };
 
 constexpr ControlTemplate kRGBPanel[] = {
-    {S, K::kStatic, "Red:", 0, 2, 40, 8, 0},
-    {1088, K::kEdit, "", 42, 0, 24, 12, 0},
+    {S, K::kStatic, "Red:", 0, 2, 43, 8, 0},
+    {1088, K::kEdit, "", 44, 0, 22, 12, 0},
     {1012, K::kOwnerDrawButton, "", 66, 0, 10, 12, 0},
-    {S, K::kStatic, "Green:", 0, 18, 40, 8, 0},
-    {1089, K::kEdit, "", 42, 16, 24, 12, 0},
+    {S, K::kStatic, "Green:", 0, 18, 43, 8, 0},
+    {1089, K::kEdit, "", 44, 16, 22, 12, 0},
     {1013, K::kOwnerDrawButton, "", 66, 16, 10, 12, 0},
-    {S, K::kStatic, "Blue:", 0, 34, 40, 8, 0},
-    {1090, K::kEdit, "", 42, 32, 24, 12, 0},
+    {S, K::kStatic, "Blue:", 0, 34, 43, 8, 0},
+    {1090, K::kEdit, "", 44, 32, 22, 12, 0},
     {1014, K::kOwnerDrawButton, "", 66, 32, 10, 12, 0},
 };
 

@@ -90,7 +90,7 @@ void CCameraPage::FillFromItem()
     for (auto& box : rotation_) box.UpdateDisplay();
     zoom_.UpdateDisplay();
     const CCamera* camera = ActiveCamera();
-    nameText_ = camera ? camera->Name() : std::string();
+    nameText_ = camera ? InstanceNameOf(*camera) : std::string();
     parallel_ = camera && camera->Projection() == kProjectionParallel;
     parentRow_ = camera ? RowOf(camera->Parent()) : 0;
     targetRow_ = camera ? RowOf(camera->Target()) : 0;
@@ -119,6 +119,8 @@ void CCameraPage::ClickProjection(bool parallel)
     if (!ActiveCamera()) return;
     parallel_ = parallel;
     StoreToItem();
+    // The preview may look through this camera: it shows the new projection at once.
+    Notify(NM_ITEM_CHANGED);
 }
 
 void CCameraPage::SelectParentRow(int row)

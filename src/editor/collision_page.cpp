@@ -121,7 +121,7 @@ void CCollisionDetectionPage::FillFromItem()
                               static_cast<CUnitEditBox*>(&stickiness_)})
         box->UpdateDisplay();
     const CCollisionDetection* c = ActiveCollision();
-    nameText_ = c ? c->Name() : std::string();
+    nameText_ = c ? InstanceNameOf(*c) : std::string();
     ShowParent();
 }
 

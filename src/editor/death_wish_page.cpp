@@ -56,7 +56,7 @@ void CDeathWishPage::FillFromItem()
     preDeath_.UpdateDisplay();
     probability_.UpdateDisplay();
     const CDeathWish* d = ActiveDeathWish();
-    nameText_ = d ? d->Name() : std::string();
+    nameText_ = d ? InstanceNameOf(*d) : std::string();
     checkedButton_ = ButtonOfMethod(d ? d->Actor().Method() : kDeathByAge);
 }
 

@@ -48,7 +48,7 @@ void CFountainPageWindow::FillControls()
     fountain_.MinSpreadBox().UpdateDisplay();
     fountain_.MaxSpreadBox().UpdateDisplay();
     const CFountainEmitterItem* item = fountain_.ActiveFountain();
-    SetDlgItemText(kIdName, item ? item->Name() : std::string());
+    SetDlgItemText(kIdName, item ? fountain_.InstanceNameOf(*item) : std::string());
     // Ellipse is the only source shape.
     CheckDlgButton(CFountainPage::kIdEllipse, item != nullptr);
 }

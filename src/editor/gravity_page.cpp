@@ -61,7 +61,7 @@ void CGravityPage::FillFromItem()
     strength_.UpdateDisplay();
     boundingRadius_.UpdateDisplay();
     const CGravity* g = ActiveGravity();
-    nameText_ = g ? g->Name() : std::string();
+    nameText_ = g ? InstanceNameOf(*g) : std::string();
 }
 
 bool CGravityPage::RedrawsPreview(int control)

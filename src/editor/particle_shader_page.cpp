@@ -85,7 +85,7 @@ void CParticleShaderPage::FillFromItem()
 {
     duration_.UpdateDisplay();
     const CParticleShader* s = ActiveShader();
-    nameText_ = s ? s->Name() : std::string();
+    nameText_ = s ? InstanceNameOf(*s) : std::string();
 }
 
 void CParticleShaderPage::Commit()

@@ -79,7 +79,7 @@ void CWindPage::FillFromItem()
     swirl_.UpdateDisplay();
     inward_.UpdateDisplay();
     const CWind* w = ActiveWind();
-    nameText_ = w ? w->Name() : std::string();
+    nameText_ = w ? InstanceNameOf(*w) : std::string();
     ShowParent();
 }
 

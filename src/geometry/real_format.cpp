@@ -2,16 +2,34 @@
 #include "geometry/real_format.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace nimbrel {
 
+namespace {
+
+thread_local bool exactReals = false;
+
+}  // namespace
+
+ExactRealsScope::ExactRealsScope() : previous_(exactReals) { exactReals = true; }
+ExactRealsScope::~ExactRealsScope() { exactReals = previous_; }
+
 void AppendReal(std::string& out, double value)
 {
     char buf[64];
-    int n = std::snprintf(buf, sizeof buf, "%g", value);
+    int n = 0;
+    if (exactReals) {
+        // Shortest round trip; no locale takes part.
+        const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::general);
+        n = r.ec == std::errc() ? static_cast<int>(r.ptr - buf) : 0;
+        buf[n] = '\0';
+    } else {
+        n = std::snprintf(buf, sizeof buf, "%g", value);
+    }
     if (n <= 0 || n >= static_cast<int>(sizeof buf)) {
         out += "0";
         return;

@@ -129,6 +129,8 @@ void CPreviewWindow::Press(unsigned button)
     // A press while another button is held changes nothing.
     if (buttons_ != 0 || !GetContext()) return;
     buttons_ = button;
+    // The keys go to the preview after a click in it (Left and Right step through time).
+    SetFocus();
     Cursor& cursor = GetContext()->GetCursor();
     saved_ = cursor.GetPos();
     cursor.Show(false);

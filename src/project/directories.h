@@ -24,6 +24,8 @@ public:
 
     // The store is not owned and must outlive this object.
     explicit Directories(SettingsStore& store);
+    // The settings store behind the directories (the editor's other per-user settings).
+    SettingsStore& Settings() const { return store_; }
 
     // From the host's "Directory Info" when it is offered (and then remembered in the store),
     // else the remembered value. Also updates CurrentContentDirectory.

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "geometry/real_format.h"
 #include "shell/main_dialog.h"
 #include "shell/recording.h"
 #include "project/directories.h"
@@ -16,6 +17,8 @@ CEditorHistory::CEditorHistory(CMainDialog& editor, size_t maxSteps) : editor_(e
 
 std::string CEditorHistory::ProjectText()
 {
+    // Every value exactly as it is: an undo must not round what the saved file rounds.
+    ExactRealsScope exact;
     std::ostringstream out;
     editor_.ProjectFile().Write(out);
     return out.str();
@@ -152,6 +155,7 @@ bool CEditorHistory::Clear()
 
 bool CEditorHistory::Close()
 {
+    editor_.Transport().StopPlayback();
     if (!ConfirmDiscard()) return false;
     editor_.Close();
     return true;

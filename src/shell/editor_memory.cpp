@@ -11,20 +11,30 @@
 
 namespace nimbrel {
 
-std::optional<Point> RememberedWindowPlace(const SettingsStore& settings)
+std::optional<Rect> RememberedWindowPlace(const SettingsStore& settings)
 {
     std::istringstream in(settings.Get(kWindowPlaceSetting));
     int x = 0, y = 0;
-    std::string rest;
-    if (!(in >> x >> y) || (in >> rest)) return std::nullopt;
+    if (!(in >> x >> y)) return std::nullopt;
     // A corner far off any screen would hide the window.
     if (x < -2000 || x > 20000 || y < 0 || y > 20000) return std::nullopt;
-    return Point{x, y};
+    // The size is kept since the window could be resized; an older setting has none.
+    int width = 0, height = 0;
+    std::string rest;
+    if (in >> width) {
+        if (!(in >> height) || (in >> rest)) return std::nullopt;
+        if (width < 1 || width > 20000 || height < 1 || height > 20000) return Rect{x, y, x, y};
+        return Rect{x, y, x + width, y + height};
+    }
+    in.clear();
+    if (in >> rest) return std::nullopt;
+    return Rect{x, y, x, y};
 }
 
 void RememberWindowPlace(SettingsStore& settings, const Rect& window)
 {
-    settings.Set(kWindowPlaceSetting, std::to_string(window.left) + " " + std::to_string(window.top));
+    settings.Set(kWindowPlaceSetting, std::to_string(window.left) + " " + std::to_string(window.top) + " " +
+                                          std::to_string(window.Width()) + " " + std::to_string(window.Height()));
 }
 
 void RememberProject(SettingsStore& settings, const std::string& fileName)

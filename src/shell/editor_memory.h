@@ -16,8 +16,9 @@ class SettingsStore;
 inline constexpr const char* kLastProjectSetting = "LastProject";
 inline constexpr const char* kWindowPlaceSetting = "EditorWindowPlace";
 
-// The window's top-left corner as it was left; none when nothing sensible is stored.
-std::optional<Point> RememberedWindowPlace(const SettingsStore& settings);
+// The window's place as it was left: its top-left corner and its size (an empty rectangle at
+// the corner when the size is not known); none when nothing sensible is stored.
+std::optional<Rect> RememberedWindowPlace(const SettingsStore& settings);
 void RememberWindowPlace(SettingsStore& settings, const Rect& window);
 
 // The project file, made absolute, for the next run.

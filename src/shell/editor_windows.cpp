@@ -2,6 +2,10 @@
 // the page windows' services.
 #include "shell/editor_windows.h"
 
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
 #include "editor/project_options_dialog.h"
 #include "editor/viewing_preferences_dialog.h"
 #include "shell/editor_history.h"
@@ -58,6 +62,40 @@ PageWindowServices PageWindowServicesFor(CMainDialog& editor)
     services.outputDirectory = [&editor] { return editor.ProjectOptions().outputDirectory; };
     services.objectsDirectory = [&editor] { return editor.Dirs().ObjectsDirectory(); };
     return services;
+}
+
+namespace {
+
+std::filesystem::path ProgramFolder()
+{
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path();
+}
+
+bool IsRegularFile(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+std::string HelpFileToOpen(const std::string& moduleHelpFile)
+{
+    if (IsRegularFile(moduleHelpFile)) return moduleHelpFile;
+    std::vector<std::filesystem::path> guides;
+    const std::filesystem::path program = ProgramFolder();
+    if (!program.empty()) {
+        guides.push_back(program / ".." / "share" / "doc" / "nimbrel" / "user_guide.html");
+        guides.push_back(program / ".." / "docs" / "user_guide.html");
+    }
+#ifdef NIMBREL_RESOURCE_DIR
+    guides.push_back(std::filesystem::path(NIMBREL_RESOURCE_DIR) / ".." / "docs" / "user_guide.html");
+#endif
+    for (const std::filesystem::path& guide : guides)
+        if (IsRegularFile(guide)) return guide.lexically_normal().string();
+    return {};
 }
 
 }  // namespace nimbrel

@@ -1,6 +1,10 @@
 // The editor's dialogs and page windows on the editor object: what the main dialog's
-// "Project..." and "View..." buttons run, and what the page windows are given of the editor.
+// "Project..." and "View..." buttons run, what the page windows are given of the editor, and
+// the help file that "Help..." opens.
 #pragma once
+
+#include <functional>
+#include <string>
 
 #include "editor/page_window.h"
 
@@ -28,5 +32,14 @@ bool RunViewingPreferences(CMainDialog& editor, CWnd& owner, CViewingPreferences
 // The services of the page windows: "Create Object Now" into the project's output directory,
 // the particle object properties' file dialogs in the objects directory.
 PageWindowServices PageWindowServicesFor(CMainDialog& editor);
+
+// The help file "Help..." opens: the module's help file below the content directory when it
+// is there, else the user guide shipped with the program (installed beside it under
+// share/doc/nimbrel, or in the docs folder of the tree it was built from). Empty when none is
+// found.
+std::string HelpFileToOpen(const std::string& moduleHelpFile);
+
+// What opens the help file (OpenWithDesktopViewer, or a test's stand-in).
+using HelpOpener = std::function<bool(const std::string& path, std::string& error)>;
 
 }  // namespace nimbrel

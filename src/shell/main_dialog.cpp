@@ -2,6 +2,7 @@
 #include "shell/main_dialog.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -14,6 +15,7 @@
 #include "platform/ui/ui_types.h"
 #include "preview/manipulators.h"
 #include "preview/view_spec.h"
+#include "platform/settings/settings_store.h"
 #include "project/directories.h"
 #include "project/program_lists.h"
 #include "project/scene_export.h"
@@ -104,6 +106,8 @@ CMainDialog::CMainDialog(Directories& directories, Prompts* prompts, void* paren
       transport_(world_, options_, *this)
 {
     transport_.SetTimer(&clock_);
+    // The command-line tools play straight through: only the window keeps snapshots.
+    transport_.Snapshots().SetBudget(0);
     options_.ReadOutputDirectory(directories_);
     AddStandardPages(table_, world_, viewing_.Options(), this, [this] { return directories_.ContentDirectory(); });
     // The pages see the world's grid through the view options; both start equal.
@@ -153,6 +157,7 @@ void CMainDialog::SetUp()
     preview_.SetDragTarget(CurrentPage());
     ApplyViewSource();
     ItemTypeChanged();
+    transport_.ClearSnapshots();
     transport_.ResetSimulation();
     preview_.SetViewOptions(viewing_.Options());
     RefreshPreview();
@@ -352,6 +357,7 @@ CProjectItem* CMainDialog::Create()
     std::string name = page->GetTypeName();
     CProjectItem* item = page->CreateInstance(name);
     if (!item) return nullptr;
+    transport_.ClearSnapshots();
     page->SetActiveInstance(name);
     RefillInstanceList();
     RefillViewSourceList();
@@ -392,6 +398,7 @@ void CMainDialog::Remove()
         ApplyViewSource();
     }
 
+    transport_.ClearSnapshots();
     page->RemoveInstance(name);
     page->SetActiveInstance(neighbour);
 
@@ -414,6 +421,21 @@ bool CMainDialog::View(const std::function<bool(CViewingPreferences&)>& runDialo
 }
 
 // ---- transport ----
+
+void CMainDialog::KeepSnapshots(bool on)
+{
+    size_t budget = 0;
+    if (on) {
+        // The user's bound when it is a sensible one, else the default.
+        budget = CSnapshotStore::kDefaultBudget;
+        const std::string mib = directories_.Settings().Get(kSnapshotMemorySetting);
+        char* end = nullptr;
+        const unsigned long long value = mib.empty() ? 0 : std::strtoull(mib.c_str(), &end, 10);
+        if (!mib.empty() && mib[0] != '-' && end && *end == '\0' && value >= 1 && value <= (size_t{1} << 20))
+            budget = static_cast<size_t>(value) << 20;
+    }
+    transport_.Snapshots().SetBudget(budget);
+}
 
 bool CMainDialog::PlayToStop(const std::function<void()>& progress)
 {
@@ -510,6 +532,7 @@ void CMainDialog::HandleNotification(int message, void* param)
     if (closing_) return;
     switch (message) {
     case NM_ITEM_CHANGED:
+        transport_.DropSnapshotsAfterCurrentFrame();
         if (CItemPage* page = CurrentPage())
             if (CProjectItem* active = page->ActiveInstance()) active->Apply(world_.Time());
         RedrawPreview();
@@ -576,11 +599,16 @@ bool CMainDialog::ClearProject()
     return cleared;
 }
 
-void CMainDialog::BeforeClear() { transport_.ResetSimulation(); }
+void CMainDialog::BeforeClear()
+{
+    transport_.ClearSnapshots();
+    transport_.ResetSimulation();
+}
 
 void CMainDialog::AfterReplace()
 {
     Event e(*this);
+    transport_.ClearSnapshots();
     RefillViewSourceList();
     if (!viewSources_.ShowsNone() && viewSources_.Count() > 0) viewSources_.Select(0);
     ApplyViewSource();

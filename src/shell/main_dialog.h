@@ -110,6 +110,11 @@ public:
     static constexpr int kIdView = 1020;
     static constexpr int kIdAbout = 1023;
     static constexpr int kIdClose = 1151;
+    static constexpr int kIdStepBack = 1197;
+    static constexpr int kIdTimeline = 1198;
+
+    // The per-user setting of the memory the timeline's snapshots may take, in MiB.
+    static constexpr const char* kSnapshotMemorySetting = "SnapshotMemoryMiB";
 
     static constexpr const char* kParticleGroupType = "Particle Group";
 
@@ -203,6 +208,17 @@ public:
     void ClickPlay() { Event e(*this); transport_.ClickPlay(); }
     void ClickStep() { Event e(*this); transport_.ClickStep(); }
     void SetPreviewSwitch(bool on) { Event e(*this); transport_.SetPreviewOn(on); }
+    // The timeline: a frame typed or chosen on the slider, and the step back button (or the
+    // Left key). Refused while recording.
+    bool GoToFrame(int32_t frame) { Event e(*this); return transport_.GoToFrame(frame); }
+    // Whether frames simulated keep snapshots for going back (within the memory bound of the
+    // per-user setting, else 512 MiB). Off until the editor's window turns it on: the
+    // command-line tools play straight through.
+    void KeepSnapshots(bool on);
+    bool ClickStepBack() { Event e(*this); return transport_.StepBack(); }
+    // A change of the project that the pages did not announce (the window's history saw the
+    // project's text change): the snapshots after the current frame no longer hold.
+    void ProjectChanged() { transport_.DropSnapshotsAfterCurrentFrame(); }
     // Plays until playback stops, ticking the manual clock as fast as the frames go.
     // `progress` is called after each tick. Refused (false) when the frame timer is not the
     // manual clock, or when no stop frame above the current frame would end the run.

@@ -3,8 +3,11 @@
 #include "shell/main_window.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <utility>
 
+#include "controls/frame_slider.h"
 #include "controls/toggle_button.h"
 #include "editor/page_windows.h"
 #include "editor/particle_group_item.h"
@@ -14,6 +17,7 @@
 #include "shell/main_dialog.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/desktop_viewer.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/ui_context.h"
 #include "project/directories.h"
@@ -49,8 +53,8 @@ private:
 
 class CAboutBox : public CDialog {
 public:
-    CAboutBox(CWnd* owner, CMainDialog& editor)
-        : CDialog(resources::kAboutBox, owner), editor_(editor),
+    CAboutBox(CWnd* owner, CMainDialog& editor, const HelpOpener& opener)
+        : CDialog(resources::kAboutBox, owner), editor_(editor), opener_(opener),
           first_(resources::MakePicture(resources::Picture::kAboutFountain, owner ? owner->DialogScale() : 1)),
           second_(resources::MakePicture(resources::Picture::kAboutEmblem, owner ? owner->DialogScale() : 1))
     {
@@ -75,10 +79,14 @@ protected:
     bool OnCommand(int id, int code) override
     {
         if (id == resources::kAboutHelp && code == kNotifyClicked) {
-            // No help viewer exists here: the box says where the help file is.
-            const std::string& help = editor_.Dirs().UpdateHelpFile();
-            MessageBox("The help file is " + (help.empty() ? std::string("not set") : help) + ".",
-                       resources::kProductTitle, MessageButtons::kOk);
+            const std::string help = HelpFileToOpen(editor_.Dirs().UpdateHelpFile());
+            std::string error;
+            if (help.empty())
+                MessageBox("No help file was found: the user guide (user_guide.html) is not installed.",
+                           resources::kProductTitle, MessageButtons::kOk);
+            else if (!(opener_ ? opener_(help, error) : OpenWithDesktopViewer(help, error)))
+                MessageBox("The help file " + help + " cannot be shown: " + error + ".", resources::kProductTitle,
+                           MessageButtons::kOk);
             return true;
         }
         return CDialog::OnCommand(id, code);
@@ -86,6 +94,7 @@ protected:
 
 private:
     CMainDialog& editor_;
+    const HelpOpener& opener_;
     CPictureWnd first_;
     CPictureWnd second_;
 };
@@ -114,12 +123,15 @@ bool CMainWindow::OnInitDialog()
         const Rect r = GetWindowRect();
         MoveWindow(r.Offset(initialPosition_->x - r.left, initialPosition_->y - r.top));
     }
+    // The preview's own texts (the grid's labels) in the window's font, so they grow with
+    // the scale like every other text.
+    if (CUiContext* ctx = GetContext()) editor_.Preview().Renderer().OffscreenContext().SetFont(ctx->PaintFont());
     // 1. The picture buttons, the toggles and the switch.
     const int scale = DialogScale();
     pictures_.clear();
-    pictures_.reserve(7);
+    pictures_.reserve(8);
     for (Picture p : {Picture::kReset, Picture::kRecord, Picture::kPause, Picture::kPlay, Picture::kStep,
-                      Picture::kPreviewOff, Picture::kPreviewOn})
+                      Picture::kPreviewOff, Picture::kPreviewOn, Picture::kStepBack})
         pictures_.push_back(resources::MakePicture(p, scale));
     const auto push = [this](std::unique_ptr<CButton>& b, int id, const CImage* picture) {
         b = std::make_unique<CButton>(ButtonKind::kPush);
@@ -136,6 +148,9 @@ bool CMainWindow::OnInitDialog()
     push(pause_, CMainDialog::kIdPause, &pictures_[2]);
     push(play_, CMainDialog::kIdPlay, &pictures_[3]);
     toggle(step_, CMainDialog::kIdStep, &pictures_[4]);
+    push(stepBack_, CMainDialog::kIdStepBack, &pictures_[7]);
+    slider_ = std::make_unique<CFrameSlider>();
+    slider_->SubclassDlgItem(CMainDialog::kIdTimeline, *this);
     switch_ = std::make_unique<CButton>(ButtonKind::kCheckBox);
     switch_->SubclassDlgItem(CMainDialog::kIdPreviewSwitch, *this);
     switch_->SetPictures(&pictures_[5], &pictures_[6]);
@@ -157,6 +172,7 @@ bool CMainWindow::OnInitDialog()
         ctx->SetPrompts(&editor_.GetPrompts());
     }
     editor_.SetFrameTimer(this);
+    editor_.KeepSnapshots(true);
     CreatePages(pageArea);
     editor_.SetUp();
     refreshPage_ = true;
@@ -169,14 +185,107 @@ bool CMainWindow::OnInitDialog()
     AddToolTip(CMainDialog::kIdPause, "Stop");
     AddToolTip(CMainDialog::kIdPlay, "Play");
     AddToolTip(CMainDialog::kIdStep, "Frame Advance");
+    AddToolTip(CMainDialog::kIdStepBack, "Frame Back");
+    AddToolTip(CMainDialog::kIdTimeline, "Go to a frame");
     AddToolTip(CMainDialog::kIdPreviewSwitch, "Preview on/off switch");
     AddToolTip(kIdUndo, "Undo the last change (Ctrl+Z)");
     AddToolTip(kIdRedo, "Redo the change undone last (Ctrl+Y)");
     ActivateToolTips(true);
     if (GetContext()) GetContext()->SetAfterEventHandler([this] { AfterEvent(); });
+    RecordLayout();
+    if (initialSize_) {
+        const Rect r = GetWindowRect();
+        MoveWindow({r.left, r.top, r.left + initialSize_->cx, r.top + initialSize_->cy});
+    }
     SyncFromModel();
     ShowHistoryState();
     return true;
+}
+
+void CMainWindow::OnEnterKey()
+{
+    // Enter in the Frame field goes to the frame typed there.
+    CWnd* frame = GetDlgItem(CMainDialog::kIdFrame);
+    if (frame && GetContext() && GetContext()->GetFocus() == frame) {
+        char* end = nullptr;
+        const std::string text = frame->GetWindowText();
+        const long long typed = std::strtoll(text.c_str(), &end, 10);
+        const bool number = !text.empty() && end && (*end == '\0' || *end == ' ');
+        frameTyped_ = false;
+        if (number && typed >= INT32_MIN && typed <= INT32_MAX) editor_.GoToFrame(static_cast<int32_t>(typed));
+        // Also after a refusal or a frame held at an end: the field shows where time is.
+        SetDlgItemText(CMainDialog::kIdFrame, editor_.Transport().FrameText());
+        SyncFromModel();
+        return;
+    }
+    NextDlgCtrl();
+}
+
+void CMainWindow::SetInitialPosition(const Rect& place)
+{
+    initialPosition_ = place.TopLeft();
+    if (place.Width() > 0 && place.Height() > 0) initialSize_ = Size{place.Width(), place.Height()};
+    else initialSize_.reset();
+}
+
+void CMainWindow::RecordLayout()
+{
+    layout_.clear();
+    const Rect whole = GetWindowRect();
+    baseSize_ = {whole.Width(), whole.Height()};
+    CWnd* preview = GetDlgItem(CMainDialog::kIdPreview);
+    CWnd* frameLabelRight = GetDlgItem(CMainDialog::kIdFrame);
+    if (!preview || !frameLabelRight) return;
+    const Rect view = preview->GetWindowRect();
+    // The right column begins at the preview's group; the Frame and Time fields and the
+    // buttons at the bottom right keep to the right edge.
+    const int column = DluToPixelsX(232, DialogScale());
+    const int rightBlock = DluToPixelsX(356, DialogScale());
+    const int bottomRow = DluToPixelsY(216, DialogScale());
+    for (CWnd* child : GetChildren()) {
+        const Rect b = child->GetWindowRect();
+        Placed p{child, b, false, false, false, false};
+        if (child == preview) {
+            p.growX = p.growY = true;
+        } else if (b.left < column) {
+            // The item selection's group box grows down; the pages keep their size.
+            const auto* box = dynamic_cast<const CButton*>(child);
+            p.growY = box && box->Kind() == ButtonKind::kGroupBox;
+        } else if (b.top < view.top && b.bottom > view.bottom) {
+            p.growX = p.growY = true;  // the preview's group box
+        } else if (b.bottom <= view.top) {
+            p.growX = child->GetDlgCtrlID() == CMainDialog::kIdCameraSource || child->GetDlgCtrlID() == CMainDialog::kIdMouseTarget;
+        } else {
+            p.moveY = true;
+            p.moveX = b.left >= rightBlock || b.top > bottomRow;
+            p.growX = child->GetDlgCtrlID() == CMainDialog::kIdTimeline;  // as wide as the preview
+        }
+        layout_.push_back(p);
+    }
+}
+
+void CMainWindow::OnSize()
+{
+    if (layout_.empty()) return;
+    const Rect whole = GetWindowRect();
+    const int dx = std::max(0, whole.Width() - baseSize_.cx);
+    const int dy = std::max(0, whole.Height() - baseSize_.cy);
+    for (const Placed& p : layout_) {
+        Rect r = p.base;
+        if (p.moveX) r = r.Offset(dx, 0);
+        if (p.moveY) r = r.Offset(0, dy);
+        if (p.growX) r.right += dx;
+        if (p.growY) r.bottom += dy;
+        if (r != p.wnd->GetWindowRect()) p.wnd->MoveWindow(r);
+    }
+    // The preview draws at its new size at once.
+    const Rect view = preview_.GetClientRect();
+    const Size screen = GetContext() ? GetContext()->ScreenSize() : Size{1280, 1024};
+    if (view.Width() != editor_.Preview().AreaWidth() + 2 || view.Height() != editor_.Preview().AreaHeight() + 2) {
+        editor_.Preview().Attach(view.Width(), view.Height(), screen.cx, screen.cy);
+        editor_.RefreshPreview();
+    }
+    Invalidate();
 }
 
 void CMainWindow::CreatePages(const Rect& pageArea)
@@ -199,8 +308,11 @@ void CMainWindow::CreatePages(const Rect& pageArea)
 
 void CMainWindow::OnDestroy()
 {
-    // The play timer dies with the window; the editor goes back to its own clock.
+    // The play timer dies with the window; the editor goes back to its own clock and keeps
+    // no more snapshots.
     editor_.SetFrameTimer(nullptr);
+    editor_.KeepSnapshots(false);
+    editor_.Transport().ClearSnapshots();
     if (GetContext()) GetContext()->SetAfterEventHandler(nullptr);
     if (placementHandler_) placementHandler_(GetWindowRect());
     timers_.clear();
@@ -221,6 +333,8 @@ void CMainWindow::OnClose() { RequestClose(); }
 
 void CMainWindow::RequestClose()
 {
+    // The simulation must not run on behind the question; Cancel leaves it at this frame.
+    editor_.Transport().StopPlayback();
     if (history_ && !history_->ConfirmDiscard()) {
         ShowHistoryState();
         return;
@@ -249,7 +363,8 @@ void CMainWindow::AfterEvent()
     if (!history_ || !IsWindow()) return;
     // A drag goes on while something holds the mouse: its end is the change.
     if (GetContext() && GetContext()->GetCapture()) return;
-    history_->Checkpoint();
+    // A change of the project: the timeline's later snapshots no longer hold.
+    if (history_->Checkpoint()) editor_.ProjectChanged();
     ShowHistoryState();
 }
 
@@ -263,9 +378,22 @@ void CMainWindow::ShowHistoryState()
 
 bool CMainWindow::PreTranslateKey(Msg msg, int key)
 {
-    if (msg != kMsgKeyDown || !history_ || !GetContext()) return false;
+    if (msg != kMsgKeyDown || !GetContext()) return false;
     const unsigned mods = GetContext()->Modifiers();
+    // Left and Right step through time while the preview has the focus.
+    if ((key == kKeyLeft || key == kKeyRight) && mods == 0 && GetContext()->GetFocus() == &preview_) {
+        if (key == kKeyLeft) editor_.ClickStepBack();
+        else editor_.ClickStep();
+        SyncFromModel();
+        return true;
+    }
     if ((mods & kModControl) == 0 || (mods & kModAlt) != 0) return false;
+    if ((key == 'S' || key == 'O') && (mods & kModShift) == 0) {
+        if (key == 'S') SaveProject();
+        else LoadProject();
+        return true;
+    }
+    if (!history_) return false;
     if (key == 'Z' && (mods & kModShift) == 0) return Undo() || true;
     if (key == 'Y' || (key == 'Z' && (mods & kModShift) != 0)) return Redo() || true;
     return false;
@@ -297,7 +425,20 @@ void CMainWindow::SyncFromModel()
     SyncCombo(CMainDialog::kIdMouseTarget, editor_.ManipulatorList());
     if (CWnd* remove = GetDlgItem(CMainDialog::kIdRemove)) remove->EnableWindow(editor_.RemoveEnabled());
     const CTransport& transport = editor_.Transport();
-    if (GetDlgItemText(CMainDialog::kIdFrame) != transport.FrameText()) SetDlgItemText(CMainDialog::kIdFrame, transport.FrameText());
+    if (!frameTyped_ && GetDlgItemText(CMainDialog::kIdFrame) != transport.FrameText())
+        SetDlgItemText(CMainDialog::kIdFrame, transport.FrameText());
+    // The timeline: from the start to the stop frame (without one, to the furthest frame
+    // reached), not while recording, which only goes forward.
+    const int32_t current = transport.CurrentFrame();
+    const int32_t first = transport.StartFrame();
+    furthest_ = std::max(furthest_, current);
+    const int32_t last = transport.StopFrame() > first ? transport.StopFrame() : std::max(furthest_, first);
+    if (slider_) {
+        if (slider_->First() != first || slider_->Last() != last) slider_->SetRange(first, last);
+        slider_->SetPos(current);
+        slider_->EnableWindow(transport.CanGoToFrame() && last > first);
+    }
+    if (stepBack_) stepBack_->EnableWindow(transport.CanGoToFrame() && current > first);
     if (GetDlgItemText(CMainDialog::kIdTime) != transport.TimeText()) SetDlgItemText(CMainDialog::kIdTime, transport.TimeText());
     if (record_) record_->SetState(transport.RecordPushed());
     if (step_) step_->SetState(transport.StepPushed());
@@ -364,6 +505,13 @@ bool CMainWindow::OnCommand(int id, int code)
     case CMainDialog::kIdPause: if (clicked) editor_.ClickPause(); break;
     case CMainDialog::kIdPlay: if (clicked) editor_.ClickPlay(); break;
     case CMainDialog::kIdStep: if (clicked) editor_.ClickStep(); break;
+    case CMainDialog::kIdStepBack: if (clicked) editor_.ClickStepBack(); break;
+    case CMainDialog::kIdTimeline: if (changed && slider_) editor_.GoToFrame(slider_->Pos()); break;
+    case CMainDialog::kIdFrame:
+        // What is typed waits for Enter; leaving the field shows the frame again.
+        if (code == kNotifyChange && !syncing_) frameTyped_ = true;
+        if (code == kNotifyKillFocus) frameTyped_ = false;
+        break;
     case CMainDialog::kIdPreviewSwitch: if (clicked) editor_.SetPreviewSwitch(switch_ && switch_->GetCheck()); break;
     case CMainDialog::kIdProject: if (clicked) RunProjectOptions(); break;
     case CMainDialog::kIdView: if (clicked) RunViewingPreferences(); break;
@@ -381,7 +529,7 @@ bool CMainWindow::OnCommand(int id, int code)
 
 void CMainWindow::ShowAbout()
 {
-    CAboutBox box(this, editor_);
+    CAboutBox box(this, editor_, helpOpener_);
     box.DoModal();
 }
 
@@ -390,7 +538,38 @@ void CMainWindow::RunProjectOptions()
     // A load or a clear replaces every instance: the page shows the new ones.
     nimbrel::RunProjectOptions(editor_, *this, history_);
     refreshPage_ = true;
+    furthest_ = 0;
     SyncFromModel();
+}
+
+void CMainWindow::CommitFocusedField()
+{
+    // A field hands its value to the item when it loses the focus: it loses it for a moment.
+    CUiContext* ctx = GetContext();
+    CWnd* focus = ctx ? ctx->GetFocus() : nullptr;
+    if (!focus || focus == this || focus->GetTopLevel() != this) return;
+    ctx->SetFocus(this);
+    if (focus->IsWindow()) ctx->SetFocus(focus);
+}
+
+bool CMainWindow::SaveProject()
+{
+    CommitFocusedField();
+    const bool saved = history_ ? history_->Save() : editor_.ProjectFile().SaveWithDialog();
+    ShowHistoryState();
+    return saved;
+}
+
+bool CMainWindow::LoadProject()
+{
+    editor_.Transport().StopPlayback();
+    const bool loaded = history_ ? history_->LoadWithDialog() : editor_.ProjectFile().LoadWithDialog();
+    // A load replaces every instance: the page shows the new ones.
+    refreshPage_ = true;
+    furthest_ = 0;
+    SyncFromModel();
+    ShowHistoryState();
+    return loaded;
 }
 
 void CMainWindow::RunViewingPreferences()

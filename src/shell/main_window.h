@@ -13,7 +13,8 @@
 //
 // With an editor history attached the window also keeps every completed change for undo and
 // redo (Ctrl+Z; Ctrl+Y or Ctrl+Shift+Z; the Undo and Redo buttons), shows the project's file and
-// unsaved mark in its title, and asks before closing over unsaved changes.
+// unsaved mark in its title, and asks before closing over unsaved changes. Ctrl+S saves the
+// project and Ctrl+O loads one, as the project options' buttons do.
 #pragma once
 
 #include <map>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/editor_windows.h"
 #include "shell/transport.h"
 #include "platform/gfx/image.h"
 #include "editor/page_window.h"
@@ -35,6 +37,7 @@ class CEditorHistory;
 class CMainDialog;
 class CItemPage;
 class CButton;
+class CFrameSlider;
 class CComboBox;
 class CListModel;
 class CToggleButton;
@@ -57,11 +60,17 @@ public:
     void SyncFromModel();
     // The corner text of the preview: live particles of every group and the frame.
     std::string PreviewOverlay() const;
-    // The information box (dialog 129), modal.
+    // The information box (dialog 129), modal. Its "Help..." opens the help file
+    // (HelpFileToOpen) with the desktop's viewer, or with `opener` when one is set.
     void ShowAbout();
+    void SetHelpOpener(HelpOpener opener) { helpOpener_ = std::move(opener); }
     // "Project..." and "View...": their dialogs, modal, then the window shows the editor again.
     void RunProjectOptions();
     void RunViewingPreferences();
+    // Ctrl+S: saves to the project's file (asking for a name when it has none); Ctrl+O: loads
+    // a project chosen in the file dialog (after the question about unsaved changes).
+    bool SaveProject();
+    bool LoadProject();
 
     // FrameTimer: the play timer as a timer of this window.
     bool Start(unsigned id, unsigned periodMs, Handler& handler) override;
@@ -72,6 +81,9 @@ public:
     // Where the window opens (top-left, screen pixels) instead of the screen's centre, and
     // who is told where it was when it closes (the editor remembers its place).
     void SetInitialPosition(Point topLeft) { initialPosition_ = topLeft; }
+    // The same with the size it had (an empty rectangle gives only the place); never smaller
+    // than the dialog's own size.
+    void SetInitialPosition(const Rect& place);
     void SetPlacementHandler(std::function<void(const Rect&)> handler) { placementHandler_ = std::move(handler); }
 
     // Undo and redo as the buttons do; false when there was no step.
@@ -82,7 +94,13 @@ public:
     void AfterEvent();
 
     bool PreTranslateKey(Msg msg, int key) override;
-    void OnEnterKey() override { NextDlgCtrl(); }
+    // The window can be made larger: the preview (with the timeline under it) takes the extra
+    // room, the transport and the buttons move with its bottom and right edges, and the pages
+    // keep their size.
+    bool IsResizable() const override { return true; }
+    void OnSize() override;
+    // Enter in the Frame field goes to the frame typed; elsewhere it moves to the next control.
+    void OnEnterKey() override;
     void OnEscapeKey() override {}
 
 protected:
@@ -109,11 +127,19 @@ private:
     // "Close" and the window manager's close: the question about unsaved changes first.
     void RequestClose();
     void ShowHistoryState();
+    // The value typed into the focused field reaches its item (as leaving the field does).
+    void CommitFocusedField();
 
     CMainDialog& editor_;
     CPreviewWindow preview_;
     std::unique_ptr<CButton> reset_, pause_, play_, switch_;
     std::unique_ptr<CToggleButton> record_, step_;
+    std::unique_ptr<CButton> stepBack_;
+    std::unique_ptr<CFrameSlider> slider_;
+    // The Frame field holds a frame being typed: the transport's frame waits.
+    bool frameTyped_ = false;
+    // The furthest frame reached, the timeline's end without a stop frame.
+    int32_t furthest_ = 0;
     std::vector<CImage> pictures_;
     std::unique_ptr<CDialog> pageArea_;
     std::map<std::string, std::unique_ptr<CPageWindow>> pages_;
@@ -126,7 +152,18 @@ private:
     bool syncing_ = false;
     CEditorHistory* history_;
     std::optional<Point> initialPosition_;
+    std::optional<Size> initialSize_;
+    // Every control's place in the dialog's own size, and how it follows a larger window.
+    struct Placed {
+        CWnd* wnd;
+        Rect base;
+        bool growX, growY, moveX, moveY;
+    };
+    void RecordLayout();
+    std::vector<Placed> layout_;
+    Size baseSize_;
     std::function<void(const Rect&)> placementHandler_;
+    HelpOpener helpOpener_;
 };
 
 }  // namespace nimbrel

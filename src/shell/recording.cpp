@@ -1,7 +1,9 @@
 // Recording over all particle groups of the page.
 #include "shell/recording.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "editor/particle_group_files.h"
 #include "editor/particle_group_item.h"
@@ -35,10 +37,20 @@ int BeginRecordingAllGroups(const CItemPage& groups, std::string_view directory,
                             CNotificationSink* sink, ReportList& report, int* failures)
 {
     if (sink) sink->SendNotification(NM_PAUSE, nullptr);
-    const int answer = prompts ? prompts->MessageBox(kRecordOverQuestion, kProductTitle, MessageButtons::kYesNo) : kIdNo;
-    if (answer != kIdYes) {
-        if (sink) sink->SendNotification(NM_RESUME, nullptr);
-        return 0;
+    // A missing output folder is made; one that cannot be made shows as the files' failures.
+    std::error_code ec;
+    if (!directory.empty()) std::filesystem::create_directories(std::filesystem::path(directory), ec);
+    bool overwrites = false;
+    ForEachGroup(groups, [&](CParticleGroup& group) {
+        const std::string path = MotionFilePath(directory, group);
+        overwrites = overwrites || (!path.empty() && std::filesystem::exists(path, ec));
+    });
+    if (overwrites) {
+        const int answer = prompts ? prompts->MessageBox(kRecordOverQuestion, kProductTitle, MessageButtons::kYesNo) : kIdNo;
+        if (answer != kIdYes) {
+            if (sink) sink->SendNotification(NM_RESUME, nullptr);
+            return 0;
+        }
     }
     ForEachGroup(groups, [&](CParticleGroup& group) {
         const size_t from = report.size();

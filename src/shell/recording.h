@@ -18,8 +18,9 @@ inline constexpr const char* kProductTitle = "Nimbrel Create";
 inline constexpr const char* kRecordOverQuestion =
     "Are you sure you want to record over existing .NBM files for current particle groups?";
 
-// Sends NM_PAUSE, asks the overwrite question (Yes, No). No: sends NM_RESUME and returns 0.
-// Yes: begins recording every group of the page into `directory`; a group whose file cannot be
+// Sends NM_PAUSE and makes `directory` when it is missing. When a group's motion file exists
+// already, asks the overwrite question (Yes, No); No: sends NM_RESUME and returns 0. Then
+// begins recording every group of the page into `directory`; a group whose file cannot be
 // made gets the failure message (OK) and records nothing (counted in `failures`); returns 1.
 // Without prompts the question counts as declined.
 int BeginRecordingAllGroups(const CItemPage& groups, std::string_view directory, Prompts* prompts,

@@ -2,10 +2,12 @@
 // time display.
 #include "shell/transport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
+#include "particles/unit_random.h"
 #include "project/project_options.h"
 #include "simulation/simulation_world.h"
 
@@ -151,11 +153,25 @@ void CTransport::ResumePlayback()
     if (wasPlaying_) StartPlayback();
 }
 
+void CTransport::AdvanceFrame()
+{
+    world_.Advance(1.0 / fps_);
+    // A recorded frame allocates nothing: no snapshot while recording.
+    if (recordPushed_) return;
+    if (snapshotStart_ != options_.startFrame || snapshotFps_ != fps_) {
+        snapshots_.Clear();
+        snapshotStart_ = options_.startFrame;
+        snapshotFps_ = fps_;
+    }
+    const int32_t frame = CurrentFrame();
+    if (snapshots_.Due(frame, options_.startFrame)) snapshots_.Take(world_, frame);
+}
+
 void CTransport::StepFrame()
 {
     if (options_.stopFrame <= 0 || CurrentFrame() < options_.stopFrame) {
         if (recordPushed_) hooks_.RecordFrame();
-        world_.Advance(1.0 / fps_);
+        AdvanceFrame();
         ShowTime();
         if (previewOn_) hooks_.RedrawPreview();
     } else {
@@ -169,10 +185,51 @@ void CTransport::ResetSimulation()
         recordPushed_ = false;
         hooks_.EndRecording();
     }
-    world_.SetTime(static_cast<double>(options_.startFrame) / fps_);
-    world_.Advance(0.0);
+    ResetWorld();
     ShowTime();
     hooks_.RedrawPreview();
+}
+
+void CTransport::ResetWorld()
+{
+    // The random source starts over as in a freshly started program, so every run from the
+    // start frame draws the same numbers as the last one (and as the command-line bake).
+    SetUnitRandomSeed(kUnitRandomInitialSeed);
+    world_.SetTime(static_cast<double>(options_.startFrame) / fps_);
+    world_.Advance(0.0);
+}
+
+bool CTransport::GoToFrame(int32_t frame)
+{
+    if (recordPushed_) return false;
+    StopPlayback();
+    frame = std::max(frame, options_.startFrame);
+    if (options_.stopFrame > 0) frame = std::min(frame, std::max(options_.stopFrame, options_.startFrame));
+    const int32_t current = CurrentFrame();
+    if (frame != current) {
+        if (snapshotStart_ != options_.startFrame || snapshotFps_ != fps_) snapshots_.Clear();
+        const CSnapshotStore::Snapshot* nearest = snapshots_.FindAtOrBefore(frame);
+        // On from here when no snapshot lies between here and there.
+        const bool onward = frame > current && current >= options_.startFrame && (!nearest || nearest->frame <= current);
+        if (!onward) {
+            if (!nearest || !CSnapshotStore::Restore(*nearest, world_)) {
+                if (nearest) snapshots_.Clear();  // taken of sets or actors that are gone
+                ResetWorld();
+            }
+        }
+        // Every frame moves the time on; the bound only guards against one that does not.
+        for (int64_t steps = int64_t{frame} - CurrentFrame() + 2; CurrentFrame() < frame && steps > 0; --steps)
+            AdvanceFrame();
+    }
+    ShowTime();
+    hooks_.RedrawPreview();
+    return true;
+}
+
+bool CTransport::StepBack()
+{
+    if (recordPushed_ || CurrentFrame() <= options_.startFrame) return false;
+    return GoToFrame(CurrentFrame() - 1);
 }
 
 void CTransport::ShowTime()

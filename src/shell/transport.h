@@ -1,6 +1,8 @@
 // CTransport: the editor's tape-deck transport. It moves the simulation world one scene frame
 // at a time (Step button or frame timer), resets it to the start frame, stops at the stop
-// frame, drives recording through the owner's hooks and keeps the time display's texts; and
+// frame, drives recording through the owner's hooks and keeps the time display's texts. It
+// also goes to any frame between the start and the stop frame, back as well as forward, from
+// snapshots of the simulation taken while frames were simulated (never while recording); and
 // the frame timer it runs on, behind a small interface so that a window timer or a manual
 // clock (tests, the command-line tool) can drive it.
 #pragma once
@@ -8,6 +10,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "shell/transport_snapshots.h"
 
 namespace nimbrel {
 
@@ -120,9 +124,27 @@ public:
     // One frame: record it (while recording), advance the world, show the time, redraw when
     // the preview is on. At the stop frame, stops playback instead.
     void StepFrame();
-    // Ends a recording, puts the world at the start frame's time, shows the time, redraws.
+    // Ends a recording, restarts the random source, puts the world at the start frame's time,
+    // shows the time, redraws.
     void ResetSimulation();
     void ShowTime();
+
+    // ---- going to a frame ----
+    // Goes to `frame`, held between the start frame and a stop frame: from the nearest snapshot
+    // at or before it (or from the start, or on from the current frame when that is nearer),
+    // simulating forward to it; the world then holds what a straight run from the start holds
+    // there, bit for bit. Stops playback first. Refused (false) while recording.
+    bool GoToFrame(int32_t frame);
+    // One frame back (nothing at the start frame or while recording).
+    bool StepBack();
+    // Going to a frame is possible (not while recording).
+    bool CanGoToFrame() const { return !recordPushed_; }
+    CSnapshotStore& Snapshots() { return snapshots_; }
+    const CSnapshotStore& Snapshots() const { return snapshots_; }
+    // A value was edited: the snapshots of later frames no longer hold.
+    void DropSnapshotsAfterCurrentFrame() { snapshots_.DropAfter(CurrentFrame()); }
+    // The project changed as a whole (load, clear, create, remove): no snapshot holds.
+    void ClearSnapshots() { snapshots_.Clear(); }
 
     // ---- buttons and events ----
     void ClickReset() { ResetSimulation(); }
@@ -153,6 +175,15 @@ private:
     bool stepPushed_ = false;
     std::string timeText_ = "n/a";
     std::string frameText_ = "n/a";
+
+    // The world at the start frame as Reset leaves it, without the hooks.
+    void ResetWorld();
+    // One frame forward, keeping a snapshot when one is due.
+    void AdvanceFrame();
+    CSnapshotStore snapshots_;
+    // The start frame and rate the snapshots were taken with.
+    int32_t snapshotStart_ = 0;
+    double snapshotFps_ = 0.0;
 };
 
 }  // namespace nimbrel

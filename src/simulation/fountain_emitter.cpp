@@ -82,6 +82,24 @@ void CRateEmitter::Reset(double time)
     birthsDue_ = 0;
 }
 
+ActorState CRateEmitter::SaveState() const
+{
+    ActorState state = CEmitter::SaveState();
+    // Both counts fit a double exactly.
+    state.values[0] = static_cast<double>(emitted_);
+    state.values[1] = fraction_;
+    state.values[2] = static_cast<double>(birthsDue_);
+    return state;
+}
+
+void CRateEmitter::RestoreState(const ActorState& state)
+{
+    CEmitter::RestoreState(state);
+    emitted_ = static_cast<uint32_t>(state.values[0]);
+    fraction_ = state.values[1];
+    birthsDue_ = static_cast<int32_t>(state.values[2]);
+}
+
 BirthRange CRateEmitter::GiveBirths(CParticleSet& set)
 {
     BirthRange born;

@@ -89,6 +89,10 @@ public:
     RateEmitterParameters& Parameters() { return parameters_; }
     const RateEmitterParameters& Parameters() const { return parameters_; }
 
+    // The time, the births so far, the fraction of a birth and the births due.
+    ActorState SaveState() const override;
+    void RestoreState(const ActorState& state) override;
+
     int32_t BirthsDue() const { return birthsDue_; }
     double Fraction() const { return fraction_; }
     uint32_t EmittedCount() const { return emitted_; }

@@ -12,6 +12,14 @@ struct Particle;
 
 inline constexpr int8_t kDefaultActorPriority = 50;
 
+// What an actor carries from one frame to the next besides its settings: its time and, for
+// the kinds that keep more, a few numbers of their own (an emitter's births). A snapshot of the
+// simulation keeps it, so that going back to a frame goes on exactly as the first run did.
+struct ActorState {
+    double time = 0.0;
+    double values[3] = {0.0, 0.0, 0.0};
+};
+
 // How the simulation world may run an actor. An actor of one of the known kinds acts on each
 // particle by itself, reading nothing but that particle, so the world can run it together
 // with its neighbours in the actor list in one walk over the records; any other actor runs
@@ -55,6 +63,9 @@ public:
 
     // Time of the last Update or Reset, seconds.
     double Time() const { return time_; }
+    // The state carried between frames, and putting it back.
+    virtual ActorState SaveState() const { return ActorState{time_, {}}; }
+    virtual void RestoreState(const ActorState& state) { time_ = state.time; }
 
     // Affected sets: referenced, not owned, each at most once. Adding a set already listed
     // changes nothing; both return whether the list changed. Never throw.

@@ -139,8 +139,15 @@ TEST_F(PathEditorFixture, CreateKeyAsksUntilTheValueIsUnique)
         EXPECT_EQ(E().CurrentKey()->value, 10.00000000001);
         EXPECT_EQ(E().CurrentKey()->colour, kBlack);  // the colour of the key that was current
         EXPECT_EQ(E().Strip().SelectedKey(), E().CurrentKey());
-        EXPECT_EQ(Text(1029), "10.00000000001");
-        EXPECT_EQ(Text(1022), "10.00000000001");  // the range widened to it
+        // Shown as the unit edit boxes show numbers; a field left as shown keeps the exact value.
+        EXPECT_EQ(Text(1029), "10");
+        EXPECT_EQ(Text(1022), "10");  // the range widened to it
+        driver.Focus(1029);
+        driver.Tab();
+        driver.Focus(1022);
+        driver.Tab();
+        EXPECT_EQ(E().CurrentKey()->value, 10.00000000001);
+        EXPECT_EQ(E().Strip().RangeEnd(), 10.00000000001);
         // A prompt cancelled adds nothing.
         driver.Click(1019);
     });
@@ -338,4 +345,14 @@ TEST_F(PathEditorFixture, AnEmptyPathOpensWithTheNewPathKey)
     Close(kIdCancel);
     EXPECT_FALSE(Run());
     EXPECT_TRUE(path.Empty());
+}
+
+TEST(PathEditorNumbers, ShowSixDigitsAsTheUnitBoxesDo)
+{
+    const struct {
+        double value;
+        const char* shown;
+    } cases[] = {{1.24241999999, "1.24242"}, {6.000000000000001, "6"}, {-0.0, "0"}, {0.5, "0.5"}, {1e-7, "1e-07"},
+                 {123456789.0, "1.23457e+08"}};
+    for (const auto& c : cases) EXPECT_EQ(CColorPathEditor::FormatValue(c.value), c.shown) << c.value;
 }

@@ -90,8 +90,9 @@ protected:
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
         e.motion.windowID = id;
-        e.motion.x = p.x;
-        e.motion.y = p.y;
+        // The pointer moves from p by (dx, dy), as a real one reports it.
+        e.motion.x = p.x + dx;
+        e.motion.y = p.y + dy;
         e.motion.xrel = dx;
         e.motion.yrel = dy;
         e.motion.state = state;
@@ -185,8 +186,8 @@ TEST_F(SdlDisplayTest, AKeyBarDragRunsOnRelativeMotionAndGivesTheCursorBack)
     PushButton(SDL_MOUSEBUTTONDOWN, marker);
     display.ProcessEvents();
     EXPECT_TRUE(ctx.RelativeMouseMode());
-    // SDL's relative mode, or at least a hidden cursor where relative mode is not to be had.
-    EXPECT_TRUE(SDL_GetRelativeMouseMode() == SDL_TRUE || SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE);
+    // The cursor is hidden while the drag runs.
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     Motion(marker, 12, 0, SDL_BUTTON_LMASK);
     PushButton(SDL_MOUSEBUTTONUP, marker);
     display.ProcessEvents();

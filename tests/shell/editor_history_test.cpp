@@ -7,10 +7,12 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "editor/camera_item.h"
 #include "editor/camera_page.h"
 #include "shell/editor_history.h"
 #include "shell/main_dialog.h"
@@ -159,7 +161,6 @@ TEST_F(EditorHistoryTest, UndoKeepsThePageTheActiveInstanceTheViewSourceAndTheFr
 
 TEST_F(EditorHistoryTest, NothingIsKeptOrUndoneWhileRecording)
 {
-    prompts.AnswerMessage(kIdYes);  // overwrite the motion files
     editor.ClickRecord();
     editor.ClickStep();
     EXPECT_FALSE(history.Checkpoint());
@@ -244,4 +245,27 @@ TEST_F(EditorHistoryTest, TitleShowsTheFileAndTheUnsavedMark)
     ASSERT_TRUE(history.Undo());
     EXPECT_EQ(history.FileName(), path);
     EXPECT_EQ(editor.ProjectOptions().stopFrame, 31);
+}
+
+TEST_F(EditorHistoryTest, UndoBringsBackEveryValueExactly)
+{
+    // Values that six digits would round: a third of a metre, 6 degrees in radians.
+    editor.SelectItemType("Camera");
+    ASSERT_NE(editor.Create(), nullptr);
+    Camera().PositionBox(0).SetValue(1.0 / 3.0);
+    Camera().RotationBox(0).SetValue(6.0 * std::numbers::pi / 180.0);
+    Camera().LeaveNumericField();
+    history.Checkpoint();
+    const Vector3D position = Camera().ActiveCamera()->Position();
+    const Vector3D rotation = Camera().ActiveCamera()->Rotation();
+    ASSERT_EQ(position.x, 1.0 / 3.0);
+
+    editor.Remove();
+    history.Checkpoint();
+    ASSERT_TRUE(history.Undo());
+    ASSERT_TRUE(editor.SelectActiveInstance("Camera (  2)"));
+    EXPECT_EQ(Camera().ActiveCamera()->Position().x, position.x);
+    EXPECT_EQ(Camera().ActiveCamera()->Rotation().x, rotation.x);
+    // The saved file keeps its six digits.
+    EXPECT_NE(Text().find("(0.333333 "), std::string::npos);
 }

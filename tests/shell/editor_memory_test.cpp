@@ -31,9 +31,13 @@ TEST(EditorMemory, WindowPlaceComesBackOnlyWhenSensible)
     RememberWindowPlace(settings, Rect{120, 80, 773, 464});
     SettingsStore again(folder);  // a later run reads the file
     ASSERT_TRUE(RememberedWindowPlace(again));
-    EXPECT_EQ(RememberedWindowPlace(again)->x, 120);
-    EXPECT_EQ(RememberedWindowPlace(again)->y, 80);
-    for (const char* stored : {"", "12", "a b", "5 -40", "90000 10", "1 2 3"}) {
+    EXPECT_EQ(*RememberedWindowPlace(again), (Rect{120, 80, 773, 464}));
+    // A place kept before the size was: the corner alone; a senseless size: the corner too.
+    for (const char* stored : {"120 80", "120 80 0 384", "120 80 653 -1"}) {
+        settings.Set(kWindowPlaceSetting, stored);
+        EXPECT_EQ(RememberedWindowPlace(settings), (Rect{120, 80, 120, 80})) << "'" << stored << "'";
+    }
+    for (const char* stored : {"", "12", "a b", "5 -40", "90000 10", "1 2 3", "1 2 3 4 5", "1 2 x 4"}) {
         settings.Set(kWindowPlaceSetting, stored);
         EXPECT_FALSE(RememberedWindowPlace(settings)) << "'" << stored << "'";
     }

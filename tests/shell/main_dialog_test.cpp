@@ -148,7 +148,6 @@ TEST_F(MainDialogTest, RecordingGoesOnForTheGroupsThatCanWrite)
 {
     std::string bad = "a/b";
     ASSERT_NE(Page("Particle Group").CreateInstance(bad), nullptr);
-    prompts.AnswerMessage(kIdYes);
     editor.ClickRecord();
     ASSERT_TRUE(editor.Transport().RecordPushed());
     for (int i = 0; i < 3; ++i) editor.ClickStep();
@@ -156,10 +155,10 @@ TEST_F(MainDialogTest, RecordingGoesOnForTheGroupsThatCanWrite)
     EXPECT_FALSE(editor.Transport().RecordPushed());
 
     const std::vector<std::string> shown = prompts.MessageTexts();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0], kRecordOverQuestion);
-    EXPECT_NE(shown[1].find("Unable to create Nimbrel Motion (.NBM) file '"), std::string::npos);
-    EXPECT_NE(shown[1].find("a/b"), std::string::npos);
+    // No file to record over: no question, only the failure.
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("Unable to create Nimbrel Motion (.NBM) file '"), std::string::npos);
+    EXPECT_NE(shown[0].find("a/b"), std::string::npos);
     // Three frames of 1000 particles with position, flags and colour.
     EXPECT_EQ(fs::file_size(folder / "NBGROUP.nbm"), 26u + 3u * (12u + 8u + 12000u + 8u + 1000u + 8u + 4000u));
     EXPECT_FALSE(fs::exists(folder / "a"));
@@ -180,12 +179,13 @@ TEST_F(MainDialogTest, TheOldMotionFileStaysUntilTheRecordingEnds)
 
 TEST_F(MainDialogTest, DecliningTheQuestionResumesPlaybackAndRecordsNothing)
 {
+    std::ofstream(folder / "NBGROUP.nbm") << "last good bake";
     editor.ClickPlay();
     prompts.AnswerMessage(kIdNo);
     editor.ClickRecord();
     EXPECT_FALSE(editor.Transport().RecordPushed());
     EXPECT_TRUE(editor.Transport().Playing());
-    EXPECT_FALSE(fs::exists(folder / "NBGROUP.nbm"));
+    EXPECT_EQ(ReadAll(folder / "NBGROUP.nbm"), "last good bake");
 
     // Pause when nothing plays: a resume starts nothing.
     editor.ClickPause();

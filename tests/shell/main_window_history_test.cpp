@@ -18,6 +18,7 @@
 #include "platform/settings/settings_store.h"
 #include "platform/ui/ui_context.h"
 #include "platform/ui/ui_driver.h"
+#include "platform/ui/scripted_prompts.h"
 #include "platform/ui/window_prompts.h"
 #include "project/directories.h"
 #include "support/temp_folder.h"
@@ -123,7 +124,7 @@ TEST_F(MainWindowHistoryTest, AWholePreviewDragIsOneStepBackToTheFirstPicture)
     window.DestroyWindow();
 }
 
-TEST_F(MainWindowHistoryTest, ClosingOverUnsavedChangesAsksAndCancelKeepsTheEditorOpen)
+TEST_F(MainWindowHistoryTest, ClosingOverUnsavedChangesStopsPlaybackAndAsksAndCancelKeepsTheEditorOpen)
 {
     editor.ProjectOptions().stopFrame = 77;  // a change not saved yet
     CMainWindow modal(editor, nullptr, &history);
@@ -134,10 +135,21 @@ TEST_F(MainWindowHistoryTest, ClosingOverUnsavedChangesAsksAndCancelKeepsTheEdit
             driver.Click(button);
         };
     };
-    driver.Then([&] { driver.CloseWindow(modal); });
-    driver.Then(answer(kIdCancel));
+    // Playing while Close asks: playback stops before the question, and Cancel leaves the
+    // simulation at the frame it had reached.
+    driver.Then([&] {
+        driver.Click(CMainDialog::kIdPlay);
+        driver.AdvanceClock(5 * 33);
+        driver.CloseWindow(modal);
+    });
+    driver.Then([&] {
+        driver.AdvanceClock(10 * 33);  // the question stays up a while
+        answer(kIdCancel)();
+    });
     driver.Then([&] {
         EXPECT_TRUE(modal.IsWindow()) << "Cancel keeps the editor open";
+        EXPECT_FALSE(editor.Transport().Playing());
+        EXPECT_EQ(editor.Transport().CurrentFrame(), 5);
         driver.Click(CMainDialog::kIdClose);
     });
     driver.Then(answer(kIdNo));
@@ -170,5 +182,40 @@ TEST_F(MainWindowHistoryTest, ClearProjectInTheOptionsAsksAboutUnsavedChangesAnd
 
     Chord('Z');
     EXPECT_DOUBLE_EQ(ActiveCamera().Position().x, 2.5) << "the clear is undone";
+    window.DestroyWindow();
+}
+
+TEST_F(MainWindowHistoryTest, CtrlSSavesAndCtrlOLoadsThroughTheFileDialog)
+{
+    ScriptedPrompts files;
+    editor.SetPrompts(&files);
+    CMainWindow window(editor, nullptr, &history);
+    ASSERT_TRUE(window.Create(ctx));
+    const std::string saved = (folder / "saved.prj").string();
+
+    // Untitled: Ctrl+S asks for a name; the value still being typed goes into the file.
+    ASSERT_TRUE(driver.TypeInto(CCameraPage::kIdPositionX, "2.5"));
+    files.ChooseFiles({saved});
+    Chord('S');
+    ASSERT_EQ(files.Records().size(), 1u);
+    EXPECT_EQ(window.GetWindowText(), "saved.prj - Nimbrel Create");
+    EXPECT_DOUBLE_EQ(ActiveCamera().Position().x, 2.5);
+    // With a name it saves there without asking.
+    ASSERT_TRUE(driver.TypeInto(CCameraPage::kIdPositionX, "4"));
+    Chord('S');
+    EXPECT_EQ(files.Records().size(), 1u);
+    EXPECT_EQ(window.GetWindowText(), "saved.prj - Nimbrel Create");
+
+    // Ctrl+O asks about unsaved changes first, then loads the chosen file.
+    ASSERT_TRUE(driver.TypeInto(CCameraPage::kIdPositionX, "7"));
+    driver.Tab();
+    files.AnswerMessage(kIdNo);
+    files.ChooseFiles({saved});
+    Chord('O');
+    ASSERT_EQ(files.Records().size(), 3u);
+    EXPECT_EQ(files.Records()[1].text, kSaveChangesQuestion);
+    EXPECT_DOUBLE_EQ(ActiveCamera().Position().x, 4.0);
+    EXPECT_EQ(window.FindDescendant(CCameraPage::kIdPositionX)->GetWindowText(), "4 m");
+    EXPECT_EQ(window.GetWindowText(), "saved.prj - Nimbrel Create");
     window.DestroyWindow();
 }

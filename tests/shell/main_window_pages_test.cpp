@@ -126,11 +126,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- what the shown page follows ----
 
+TEST_F(PagesInTheWindow, EveryNameFieldShowsTheNameAsListed)
+{
+    for (auto& entry : editor.TypeTable().Pages()) {
+        SCOPED_TRACE(entry.name);
+        CPageWindow& page = Show(entry.name);
+        driver.Click(CMainDialog::kIdCreate);
+        driver.Click(CMainDialog::kIdCreate);  // a second one of the type's name: a listed name of its own
+        const std::string listed = window.Item<CComboBox>(CMainDialog::kIdActiveInstance)->GetWindowText();
+        EXPECT_NE(listed, entry.name);
+        EXPECT_EQ(page.GetDlgItemText(CPageWindow::kIdName), listed);
+    }
+}
+
 TEST_F(PagesInTheWindow, ThePageFollowsCreateTheActiveInstanceAndRemove)
 {
     CPageWindow& page = Show("Gravity");
     driver.Click(CMainDialog::kIdCreate);
-    EXPECT_EQ(page.GetDlgItemText(CPageWindow::kIdName), "Gravity");  // the item's own name
+    EXPECT_EQ(page.GetDlgItemText(CPageWindow::kIdName), "Gravity (  2)");  // the name as listed
     EXPECT_EQ(page.Page().ActiveInstance(), page.Page().FindInstance("Gravity (  2)"));
     ASSERT_TRUE(driver.TypeInto(In("Gravity", 1041), "7"));
     driver.Tab();
@@ -158,7 +171,6 @@ TEST_F(PagesInTheWindow, ARenamedGroupIsShownOnTheOtherPages)
 TEST_F(PagesInTheWindow, TheGroupsNameAndCountWaitWhileItRecords)
 {
     Show("Particle Group");
-    driver.Then([&] { driver.Click(kIdYes); });
     driver.Click(CMainDialog::kIdRecord);
     driver.Click(CMainDialog::kIdStep);
     EXPECT_FALSE(In("Particle Group", CPageWindow::kIdName).IsWindowEnabled());
@@ -410,3 +422,15 @@ TEST_F(PagesInTheWindow, EveryPageBoundToItsDefaultInstanceMatchesItsGolden)
 }
 
 }  // namespace
+
+TEST_F(PagesInTheWindow, ChoosingTheProjectionRedrawsThePreviewAtOnce)
+{
+    Show("Camera");
+    ASSERT_TRUE(editor.SelectCameraSource("Camera"));
+    const CImage perspective = editor.Preview().AreaImage();
+    driver.Click(In("Camera", CCameraPage::kIdParallel));
+    const CImage parallel = editor.Preview().AreaImage();
+    EXPECT_NE(parallel.Pixels(), perspective.Pixels());
+    driver.Click(In("Camera", CCameraPage::kIdPerspective));
+    EXPECT_EQ(editor.Preview().AreaImage().Pixels(), perspective.Pixels());
+}

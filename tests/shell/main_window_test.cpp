@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
+#include "controls/frame_slider.h"
 #include "controls/toggle_button.h"
 #include "shell/main_dialog.h"
 #include "shell/main_window.h"
@@ -20,6 +22,7 @@
 #include "editor/camera_item.h"
 #include "editor/camera_page.h"
 #include "preview/view_spec.h"
+#include "resources/about_box.h"
 #include "resources/main_dialog.h"
 #include "support/golden.h"
 #include "main_window_fixture.h"
@@ -175,8 +178,21 @@ TEST_F(MainWindowTest, PlayRunsOnTheWindowTimer)
     EXPECT_EQ(window.Item<CButton>(CMainDialog::kIdPreviewSwitch)->GetCheck(), 0);
 }
 
-TEST_F(MainWindowTest, RecordAsksThroughAMessageBox)
+TEST_F(MainWindowTest, RecordAsksThroughAMessageBoxOnlyOverAnExistingFile)
 {
+    // Into a folder that does not exist yet: it is made, and nothing is asked.
+    const fs::path fresh = folder / "new" / "out";
+    editor.ProjectOptions().outputDirectory = fresh.string() + "/";
+    driver.Click(CMainDialog::kIdRecord);
+    EXPECT_EQ(ctx.ActiveWindow(), &window);
+    EXPECT_TRUE(window.Item<CToggleButton>(CMainDialog::kIdRecord)->IsPushed());
+    driver.Click(CMainDialog::kIdStep);
+    driver.Click(CMainDialog::kIdRecord);
+    EXPECT_TRUE(fs::exists(fresh / "NBGROUP.nbm"));
+
+    // Over an existing file the question comes first.
+    editor.ProjectOptions().outputDirectory = folder.string() + "/";
+    { std::ofstream old(folder / "NBGROUP.nbm"); }
     std::string question;
     driver.Then([&] {
         question = ctx.ActiveWindow()->GetDlgItem(CWindowPrompts::kIdMessageText)->GetWindowText();
@@ -257,6 +273,173 @@ TEST_F(MainWindowTest, TheCloseBoxActsAsClose)
     EXPECT_EQ(modal.DoModal(ctx), kIdOk);
     EXPECT_FALSE(editor.Transport().Playing());
     EXPECT_EQ(editor.Transport().FrameText(), "0");  // Close resets
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, HelpOpensTheUserGuideWithTheViewerAndSaysWhenItCannot)
+{
+    std::vector<std::string> opened;
+    bool viewerThere = true;
+    window.SetHelpOpener([&](const std::string& path, std::string& error) {
+        opened.push_back(path);
+        if (!viewerThere) error = "no desktop viewer (xdg-open) was found";
+        return viewerThere;
+    });
+    std::string said;
+    const auto help = [&] {
+        driver.Then([&] { driver.Click(resources::kAboutHelp); });
+        if (!viewerThere)
+            driver.Then([&] {
+                said = ctx.ActiveWindow()->GetDlgItem(CWindowPrompts::kIdMessageText)->GetWindowText();
+                driver.PressEnter();
+            });
+        driver.Then([&] { driver.PressEscape(); });
+        driver.Click(CMainDialog::kIdAbout);
+    };
+    help();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(fs::path(opened[0]).filename(), "user_guide.html");
+    EXPECT_TRUE(fs::is_regular_file(opened[0]));
+    EXPECT_TRUE(said.empty());
+
+    viewerThere = false;
+    help();
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_NE(said.find("xdg-open"), std::string::npos) << said;
+    EXPECT_NE(said.find(opened[1]), std::string::npos) << said;
+    EXPECT_EQ(driver.PendingSteps(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ALargerWindowGivesThePreviewTheRoomAndThePagesKeepTheirSize)
+{
+    const Rect before = window.GetWindowRect();
+    const auto at = [&](int id) { return Control(id).GetWindowRect(); };
+    const Rect preview = at(CMainDialog::kIdPreview), close = at(CMainDialog::kIdClose), play = at(CMainDialog::kIdPlay),
+               project = at(CMainDialog::kIdProject), timeline = at(CMainDialog::kIdTimeline),
+               frame = at(CMainDialog::kIdFrame), name = window.FindDescendant(CPageWindow::kIdName)->GetWindowRect();
+    const int areaWidth = editor.Preview().AreaWidth();
+
+    window.MoveWindow({before.left, before.top, before.right + 200, before.bottom + 100});
+    EXPECT_EQ(at(CMainDialog::kIdPreview), (Rect{preview.left, preview.top, preview.right + 200, preview.bottom + 100}));
+    EXPECT_EQ(editor.Preview().AreaWidth(), areaWidth + 200);
+    EXPECT_EQ(at(CMainDialog::kIdClose), close.Offset(200, 100));
+    EXPECT_EQ(at(CMainDialog::kIdProject), project.Offset(200, 100));
+    EXPECT_EQ(at(CMainDialog::kIdFrame), frame.Offset(200, 100));
+    EXPECT_EQ(at(CMainDialog::kIdPlay), play.Offset(0, 100));
+    EXPECT_EQ(at(CMainDialog::kIdTimeline), (Rect{timeline.left, timeline.top + 100, timeline.right + 200, timeline.bottom + 100}));
+    EXPECT_EQ(window.FindDescendant(CPageWindow::kIdName)->GetWindowRect(), name);
+    // The picture is drawn at the new size: the frame's bottom right corner is black.
+    CImage picture;
+    ASSERT_TRUE(PaintWindowTree(window, picture));
+    const Rect grown = at(CMainDialog::kIdPreview);
+    EXPECT_EQ(picture.GetPixel(grown.right - 1, grown.bottom - 1), MakeRGB(0, 0, 0));
+    EXPECT_EQ(picture.GetPixel(grown.right - 4, grown.bottom - 4), CPreviewRenderer::kDefaultBackground);
+
+    // Never smaller than the dialog: everything goes back to its own place.
+    window.MoveWindow({before.left, before.top, before.right - 50, before.bottom - 50});
+    EXPECT_EQ(at(CMainDialog::kIdPreview), preview);
+    EXPECT_EQ(at(CMainDialog::kIdClose), close);
+}
+
+TEST_F(MainWindowTest, TheRememberedPlaceHoldsTheSize)
+{
+    Rect closed;
+    CMainWindow modal(editor);
+    modal.SetInitialPosition(Rect{40, 50, 40 + window.GetWindowRect().Width() + 120, 50 + window.GetWindowRect().Height() + 30});
+    modal.SetPlacementHandler([&](const Rect& r) { closed = r; });
+    driver.Then([&] {
+        EXPECT_EQ(modal.GetWindowRect().TopLeft(), (Point{40, 50}));
+        EXPECT_EQ(modal.GetWindowRect().Width(), window.GetWindowRect().Width() + 120);
+        EXPECT_EQ(modal.PreviewWindow().GetWindowRect().Width(), window.PreviewWindow().GetWindowRect().Width() + 120);
+        driver.Click(CMainDialog::kIdClose);
+    });
+    window.DestroyWindow();
+    EXPECT_EQ(modal.DoModal(ctx), kIdOk);
+    EXPECT_EQ(closed.Height(), window.GetWindowRect().Height() + 30);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheTimelineGoesToAFrameBySliderTypedFrameStepBackAndArrows)
+{
+    editor.Transport().SetStopFrame(40);
+    driver.Click(CMainDialog::kIdReset);
+    auto& slider = *window.Item<CFrameSlider>(CMainDialog::kIdTimeline);
+    EXPECT_EQ(slider.First(), 0);
+    EXPECT_EQ(slider.Last(), 40);
+    EXPECT_FALSE(Control(CMainDialog::kIdStepBack).IsWindowEnabled()) << "nothing before the start frame";
+    const auto frame = [&] { return editor.Transport().CurrentFrame(); };
+
+    // A press on the slider's right end goes to the stop frame, a drag back to the middle.
+    const Rect track = slider.GetClientRect();
+    driver.MouseDown(slider, {track.right - 1, track.Height() / 2});
+    EXPECT_EQ(frame(), 40);
+    driver.MoveMouseTo(slider, {track.Width() / 2, track.Height() / 2});
+    driver.MouseUp(slider, {track.Width() / 2, track.Height() / 2});
+    EXPECT_EQ(frame(), 20);
+    EXPECT_EQ(window.GetDlgItemText(CMainDialog::kIdFrame), "20");
+    // The slider has the focus now: Right and End move it.
+    driver.PressKey(kKeyRight);
+    EXPECT_EQ(frame(), 21);
+    driver.PressKey(kKeyEnd);
+    EXPECT_EQ(frame(), 40);
+    driver.PressKey(kKeyHome);
+    EXPECT_EQ(frame(), 0);
+    ASSERT_TRUE(editor.GoToFrame(20));
+
+    // A frame typed into the Frame field, then Enter; text that is no frame changes nothing.
+    ASSERT_TRUE(driver.TypeInto(CMainDialog::kIdFrame, "7"));
+    EXPECT_EQ(frame(), 20) << "only Enter goes there";
+    driver.PressEnter();
+    EXPECT_EQ(frame(), 7);
+    EXPECT_EQ(slider.Pos(), 7);
+    ASSERT_TRUE(driver.TypeInto(CMainDialog::kIdFrame, "soon"));
+    driver.PressEnter();
+    EXPECT_EQ(frame(), 7);
+    EXPECT_EQ(window.GetDlgItemText(CMainDialog::kIdFrame), "7");
+    ASSERT_TRUE(driver.TypeInto(CMainDialog::kIdFrame, "12"));
+    driver.Tab();  // left without Enter: the field shows the frame again
+    EXPECT_EQ(frame(), 7);
+    EXPECT_EQ(window.GetDlgItemText(CMainDialog::kIdFrame), "7");
+
+    // The step back button, and Left and Right while the preview has the focus.
+    driver.Click(CMainDialog::kIdStepBack);
+    EXPECT_EQ(frame(), 6);
+    driver.Click(window.PreviewWindow());
+    driver.PressKey(kKeyLeft);
+    driver.PressKey(kKeyLeft);
+    EXPECT_EQ(frame(), 4);
+    driver.PressKey(kKeyRight);
+    EXPECT_EQ(frame(), 5);
+
+    // Recording goes forward only.
+    driver.Click(CMainDialog::kIdRecord);
+    ASSERT_TRUE(editor.Transport().RecordPushed());
+    EXPECT_FALSE(slider.IsWindowEnabled());
+    EXPECT_FALSE(Control(CMainDialog::kIdStepBack).IsWindowEnabled());
+    driver.Click(window.PreviewWindow());
+    driver.PressKey(kKeyLeft);
+    EXPECT_EQ(frame(), 5);
+    driver.Click(CMainDialog::kIdRecord);
+    EXPECT_TRUE(slider.IsWindowEnabled());
+
+    // Without a stop frame the timeline reaches as far as time has gone.
+    editor.Transport().SetStopFrame(0);
+    for (const char* typed : {"60", "10"}) {
+        ASSERT_TRUE(driver.TypeInto(CMainDialog::kIdFrame, typed));
+        driver.PressEnter();
+    }
+    EXPECT_EQ(slider.Last(), 60);
+    EXPECT_EQ(slider.Pos(), 10);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The editor on a real X server (run by .ci/run under Xvfb with NIMBREL_X11_SMOKE=1; skipped
 // otherwise): `nimbrel edit` opens its window, which shows exactly the program's own
-// --screenshot picture; xdotool clicks, types and drags in the preview, and Ctrl+Z takes the
-// drag back; keys still reach the window after a modal question; the cursor comes back where a
-// drag began; Play moves the Frame field; "Project..." and "View..." open their dialogs and
-// Escape closes them; Close asks about the unsaved changes and ends the
-// program with status 0.
+// --screenshot picture; xdotool clicks, types and drags in the preview (every move counted,
+// the first one and one far past the window's edge too), and Ctrl+Z takes the drag back; the
+// cursor comes back where a drag began; recording begins without a question when no motion file
+// is there; Play moves the Frame field; keys still reach the window after a drop-down list
+// closed; "Project..." and "View..." open their dialogs and Escape closes them; Close asks
+// about the unsaved changes and ends the program with status 0.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -207,10 +208,14 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     // A drag in the preview moves the camera (the X field changes) and puts the cursor back.
     const Rect preview = ControlRect(main, CMainDialog::kIdPreview);
     const Rect fieldX = ControlRect(resources::kCameraPage, CCameraPage::kIdPositionX, pageArea.TopLeft());
+    // Every move counts, the first one too, and a jump far past the window's edge is not cut
+    // short: 50 + 350 - 300 pixels to the right move the camera by 1 m, as the program's own
+    // picture of a camera at x = 1 m shows.
     Xdo("mousemove " + Screen(Centre(preview)) + " mousedown 1");
-    for (int i = 0; i < 5; ++i) {
-        Xdo("mousemove_relative -- 8 0");
-        Pause(30);
+    Pause(100);
+    for (int move : {50, 350, -300}) {
+        Xdo("mousemove_relative -- " + std::to_string(move) + " 0");
+        Pause(100);
     }
     Xdo("mouseup 1");
     Pause(300);
@@ -219,6 +224,26 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     CImage dragged;
     ASSERT_TRUE(GrabScreen(folder / "s3.xwd", dragged));
     EXPECT_GT(Differences(dragged, OnScreen(fieldX), picture, fieldX.TopLeft()), 5) << "the drag changed nothing";
+    {
+        const fs::path moved = folder / "moved.prj";
+        ASSERT_EQ(std::system((std::string(NIMBREL_TOOL) + " new --quiet '" + moved.string() + "'").c_str()), 0);
+        std::ifstream in(moved);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        const size_t at = text.find("Position (0 1 -5)");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, 17, "Position (1 1 -5)");
+        std::ofstream(moved) << text;
+        std::string command = std::string(NIMBREL_TOOL) + " edit '" + moved.string() + "' --quiet --screenshot '" +
+                              (folder / "moved.png").string() + "'";
+        for (const std::string& a : Common()) command += " '" + a + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        CImage expected;
+        ASSERT_TRUE(ReadPng((folder / "moved.png").string(), expected));
+        // The field has the focus there: its caret's column is left out.
+        const Rect digits{fieldX.left + 5, fieldX.top, fieldX.right, fieldX.bottom};
+        EXPECT_EQ(Differences(dragged, OnScreen(digits), expected, digits.TopLeft()), 0)
+            << "the drag did not move the camera by exactly 100 pixels' worth";
+    }
 
     // Ctrl+Z takes the whole drag back: the preview shows its picture from before it.
     Xdo("key ctrl+z");
@@ -229,11 +254,9 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     EXPECT_EQ(Differences(undone, OnScreen(preview), typed, OnScreen(preview).TopLeft()), 0)
         << "Ctrl+Z did not bring back the picture from before the drag";
 
-    // Record asks; after the answer the keys reach the editor again.
+    // Record asks nothing when no motion file is there yet, and makes the output folder.
     Click(Centre(ControlRect(main, CMainDialog::kIdRecord)));
     Pause(400);
-    Xdo("key Return");
-    Pause(300);
     Click(Centre(name));
     Xdo("key ctrl+a");
     Xdo("type Again");
@@ -242,7 +265,7 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     CImage again;
     ASSERT_TRUE(GrabScreen(folder / "s4.xwd", again));
     EXPECT_GT(Differences(again, OnScreen(instance), typed, OnScreen(instance).TopLeft()), 20)
-        << "keys went nowhere after the question";
+        << "keys went nowhere after recording began";
     // The recording runs: its motion file is written beside its name until the recording ends.
     bool recording = false;
     for (const auto& entry : fs::directory_iterator(folder / "OBJECTS"))
@@ -270,6 +293,13 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     ASSERT_TRUE(GrabScreen(folder / "s7.xwd", chosen));
     EXPECT_GT(Differences(chosen, OnScreen(instance), later, OnScreen(instance).TopLeft()), 20)
         << "choosing another item type did not change the instances";
+    // The keys reach the editor after the list closed: Down chooses the next type.
+    Xdo("key Down");
+    Pause(300);
+    CImage next;
+    ASSERT_TRUE(GrabScreen(folder / "s7b.xwd", next));
+    EXPECT_GT(Differences(next, OnScreen(instance), chosen, OnScreen(instance).TopLeft()), 20)
+        << "keys went nowhere after the drop-down list closed";
 
     // "Project..." and "View..." open their dialogs over the editor; Escape closes each.
     for (const auto& [button, title] : {std::pair{CMainDialog::kIdProject, "Project Options"},

@@ -64,9 +64,12 @@ unsigned ButtonsOf(Uint32 state)
 }
 
 // The context's cursor on SDL. While it is hidden, or while the context asks for relative
-// mouse motion, SDL runs in relative mouse mode: the position is virtual, moved by the reported
-// deltas and set freely by the program; when both end, the real cursor goes to the last
-// position the program set.
+// mouse motion, the position is virtual: moved by the real pointer's moves and set freely by
+// the program. The real pointer is hidden and captured meanwhile, and every move is the
+// difference of where two motion events found it, so no move is lost and none is cut at a
+// window's edge (the captured pointer reports where it is also outside the window); when it
+// nears the window's edge it is put back at the window's centre. When both end, the real
+// pointer goes to the last position the program set.
 class SdlCursor : public Cursor {
 public:
     int Show(bool show) override
@@ -75,12 +78,12 @@ public:
         Apply();
         return count_;
     }
-    Point GetPos() const override { return relative_ || hiddenOnly_ ? pos_ : RealPos(); }
+    Point GetPos() const override { return virtual_ ? pos_ : RealPos(); }
     void SetPos(Point screen) override
     {
         pos_ = screen;
         placed_ = true;
-        if (!relative_ && !hiddenOnly_) SDL_WarpMouseGlobal(screen.x, screen.y);
+        if (!virtual_) SDL_WarpMouseGlobal(screen.x, screen.y);
     }
 
     // The context's wish for relative motion, read after every event.
@@ -89,40 +92,62 @@ public:
         wanted_ = wanted;
         Apply();
     }
-    // Motion arrives as deltas of the virtual position.
-    bool Virtual() const { return relative_ || hiddenOnly_; }
-    void MoveBy(int dx, int dy)
+    bool Virtual() const { return virtual_; }
+    // A motion event while virtual, the real pointer at `real`: the virtual position moves as
+    // far as the real pointer did since the last event.
+    // When it leaves `keepIn` it is put back at its centre; the moves that were on their way
+    // before that still count from where they were, and the put-back itself counts as none.
+    void FollowRealPointer(Point real, const Rect& keepIn)
     {
-        pos_.x += dx;
-        pos_.y += dy;
+        if (warping_ && real == warpTo_) {
+            last_ = real;
+            warping_ = false;
+            return;
+        }
+        pos_.x += real.x - last_.x;
+        pos_.y += real.y - last_.y;
+        last_ = real;
+        // A put-back whose own move never came is given up after a few moves.
+        if (warping_ && ++sinceWarp_ > 8) warping_ = false;
+        if (!warping_ && keepIn.Width() > 0 && keepIn.Height() > 0 && !keepIn.Contains(real)) {
+            warpTo_ = {(keepIn.left + keepIn.right) / 2, (keepIn.top + keepIn.bottom) / 2};
+            SDL_WarpMouseGlobal(warpTo_.x, warpTo_.y);
+            warping_ = true;
+            sinceWarp_ = 0;
+        }
     }
+    static Point RealPointer() { return RealPos(); }
     void Track(Point screen)
     {
         pos_ = screen;
         placed_ = false;
+        seen_ = screen;
+        haveSeen_ = true;
     }
-    // Ends relative mode for good (the display closes).
+    // Ends the virtual position for good (the display closes).
     void Release()
     {
-        if (relative_) SDL_SetRelativeMouseMode(SDL_FALSE);
-        if (hiddenOnly_) SDL_ShowCursor(SDL_ENABLE);
-        relative_ = hiddenOnly_ = false;
+        if (!virtual_) return;
+        SDL_CaptureMouse(SDL_FALSE);
+        SDL_ShowCursor(SDL_ENABLE);
+        virtual_ = false;
     }
 
 private:
     void Apply()
     {
         const bool on = count_ < 0 || wanted_;
-        if (on == Virtual()) return;
+        if (on == virtual_) return;
         if (on) {
-            // Where the program just put the cursor, which a warp may not have reached yet;
-            // else where it really is.
-            if (!placed_) pos_ = RealPos();
-            SDL_SetRelativeMouseMode(SDL_TRUE);
-            relative_ = SDL_GetRelativeMouseMode() == SDL_TRUE;
-            // Without relative mode the cursor is at least hidden, and moves still count.
-            hiddenOnly_ = !relative_;
-            if (hiddenOnly_) SDL_ShowCursor(SDL_DISABLE);
+            // Moves count from where the last event found the pointer (the press that began the
+            // drag); the virtual position starts where the program just put the cursor, which
+            // a warp may not have reached yet, else there too.
+            last_ = haveSeen_ ? seen_ : RealPos();
+            warping_ = false;
+            if (!placed_) pos_ = last_;
+            SDL_ShowCursor(SDL_DISABLE);
+            SDL_CaptureMouse(SDL_TRUE);
+            virtual_ = true;
         } else {
             Release();
             SDL_WarpMouseGlobal(pos_.x, pos_.y);
@@ -137,10 +162,15 @@ private:
 
     int count_ = 0;
     bool wanted_ = false;
-    bool relative_ = false;
-    bool hiddenOnly_ = false;
+    bool virtual_ = false;
     bool placed_ = false;  // pos_ was set by the program after the last reported position
     Point pos_;
+    Point last_;  // the real pointer at the last motion event while virtual
+    bool warping_ = false;  // put back at warpTo_, its own motion event not seen yet
+    Point warpTo_;
+    int sinceWarp_ = 0;
+    Point seen_;  // where the last event found the real pointer while not virtual
+    bool haveSeen_ = false;
 };
 
 // The desktop's clipboard where SDL has one, else one in the process.
@@ -249,8 +279,6 @@ bool CSdlDisplay::Open(CUiContext& ctx, const char* videoDriver, std::string* er
     // double click, and a spin button stepped the wrong way.
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // Relative mode by warping works on every X server, also with synthetic input.
-    SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The window surface is a plain framebuffer: no GL renderer behind it to load and start.
@@ -320,6 +348,7 @@ void CSdlDisplay::Sync()
     auto& windows = impl_->windows;
     // Windows that went away or were hidden lose their SDL window.
     const std::vector<CWnd*>& tops = ctx_->TopLevels();
+    bool gone = false;
     for (std::size_t i = 0; i < windows.size();) {
         Impl::Window& w = windows[i];
         const bool alive = std::find(tops.begin(), tops.end(), w.wnd) != tops.end() && w.wnd->IsShown();
@@ -328,6 +357,7 @@ void CSdlDisplay::Sync()
             continue;
         }
         SDL_DestroyWindow(w.sdl);
+        gone = true;
         CWnd* owner = w.modalOwner;
         windows.erase(windows.begin() + static_cast<long>(i));
         if (Impl::Window* o = owner ? impl_->Find(owner) : nullptr) {
@@ -336,18 +366,27 @@ void CSdlDisplay::Sync()
             SDL_SetWindowInputFocus(o->sdl);
         }
     }
+    // A closed window (a drop-down list too) leaves the keys to the window that has them in the
+    // framework; without a window manager the X server would give them to no one.
+    if (gone)
+        if (CWnd* active = ctx_->ActiveWindow())
+            if (Impl::Window* a = impl_->Find(active->GetTopLevel()); a && !a->wnd->IsPopup())
+                SDL_SetWindowInputFocus(a->sdl);
     for (CWnd* top : tops) {
         if (!top->IsShown()) continue;
         Impl::Window* w = impl_->Find(top);
         const Rect& r = top->GetWindowRect();
         if (!w) {
             Uint32 flags = SDL_WINDOW_HIDDEN;
+            if (top->IsResizable()) flags |= SDL_WINDOW_RESIZABLE;
             if (top->IsPopup())
                 flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP |
                          (top->IsHitTestable() ? SDL_WINDOW_POPUP_MENU : SDL_WINDOW_TOOLTIP);
             SDL_Window* sdl = SDL_CreateWindow(top->GetWindowText().c_str(), r.left, r.top, std::max(r.Width(), 1),
                                                std::max(r.Height(), 1), flags);
             if (!sdl) continue;
+            // Larger than it was made, never smaller.
+            if (top->IsResizable()) SDL_SetWindowMinimumSize(sdl, std::max(r.Width(), 1), std::max(r.Height(), 1));
             windows.push_back({});
             w = &windows.back();
             w->wnd = top;
@@ -415,6 +454,17 @@ void CSdlDisplay::ProcessEvents()
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: w->wnd->SendMessage(kMsgClose); break;
             case SDL_WINDOWEVENT_EXPOSED: w->needsPresent = true; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                // The user resized it: the framework's window takes the size and lays itself out.
+                const Rect& r = w->wnd->GetWindowRect();
+                const Rect sized{r.left, r.top, r.left + e.window.data1, r.top + e.window.data2};
+                if (sized != r) {
+                    w->rect = sized;
+                    w->wnd->MoveWindow(sized);
+                }
+                w->needsPresent = true;
+                break;
+            }
             case SDL_WINDOWEVENT_MOVED: {
                 // A window manager may place the window elsewhere: the framework follows.
                 const Rect& r = w->wnd->GetWindowRect();
@@ -448,7 +498,16 @@ void CSdlDisplay::ProcessEvents()
         case SDL_MOUSEMOTION: {
             Point screen;
             if (impl_->cursor.Virtual()) {
-                impl_->cursor.MoveBy(e.motion.xrel, e.motion.yrel);
+                w = impl_->FindId(e.motion.windowID);
+                const Point real = w ? Point{w->wnd->GetWindowRect().left + e.motion.x, w->wnd->GetWindowRect().top + e.motion.y}
+                                     : impl_->cursor.RealPointer();
+                // The hidden pointer stays inside its window, away from the edges.
+                Rect keepIn{0, 0, ctx_->ScreenSize().cx, ctx_->ScreenSize().cy};
+                if (w) {
+                    const Rect& r = w->wnd->GetWindowRect();
+                    keepIn = {r.left + r.Width() / 8, r.top + r.Height() / 8, r.right - r.Width() / 8, r.bottom - r.Height() / 8};
+                }
+                impl_->cursor.FollowRealPointer(real, keepIn);
                 screen = impl_->cursor.GetPos();
             } else {
                 w = impl_->FindId(e.motion.windowID);

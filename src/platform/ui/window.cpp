@@ -165,9 +165,11 @@ std::vector<CWnd*> CWnd::GetGroup() const
 
 void CWnd::MoveWindow(const Rect& pixels)
 {
+    const bool resized = pixels.Width() != rect_.Width() || pixels.Height() != rect_.Height();
     rect_ = pixels;
     dluRect_ = PixelsToDlu(pixels, DialogScale());
     Invalidate();
+    if (resized && ctx_) OnSize();
 }
 
 void CWnd::MoveWindowDlu(const Rect& dlu) { MoveWindowDlu(dlu, DialogScale()); }

@@ -141,6 +141,8 @@ public:
     virtual void OnTabbedInto() {}
     // A top-level window without a frame that never takes the focus (drop-down lists, tips).
     virtual bool IsPopup() const { return false; }
+    // A top-level window the user may make larger than it was made (never smaller).
+    virtual bool IsResizable() const { return false; }
     // The window shows a blinking caret while it has the focus.
     virtual bool UsesCaret() const { return false; }
     // The tip shown when the mouse rests on the window: by default the one its dialog holds
@@ -171,6 +173,8 @@ protected:
     virtual void OnClose() {}
     virtual void OnClick() {}
     virtual void OnDestroy() {}
+    // The window's size changed (MoveWindow to another width or height).
+    virtual void OnSize() {}
     // The object has just become a window (created or took over a template control).
     virtual void OnAttached() {}
     // The window text was set by the program.
