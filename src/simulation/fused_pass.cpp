@@ -44,6 +44,7 @@ struct Stage {
     CSimulationActor* actor;
     double dt;      // the integrator's step
     int draw;       // the stage's slot among the set's drawing stages, or -1
+    PassProfile profile;  // the actor's answers as of its Update
 };
 
 // A set's stages when each kind comes at most once, in the order the actors' priorities give
@@ -121,6 +122,17 @@ RandomStream& StreamFor(Range& range, int draw, const Particle& p)
     return p.list == ParticleState::Dying ? range.dying[draw] : range.alive[draw];
 }
 
+// How many numbers a drawing stage draws for a particle in the state it has as the stage
+// starts: each kind's step follows the same tests.
+int DrawsFor(const Stage& st, const Particle& p)
+{
+    switch (st.step) {
+    case Step::kWind: return IsLiving(p) ? static_cast<const CWindField*>(st.actor)->DrawsAt(p.position) : 0;
+    case Step::kDeath: return static_cast<const CDeathActor*>(st.actor)->DrawsFor(p);
+    default: return 0;
+    }
+}
+
 // Runs stages [0, stop) of the plan on one particle. Counting, it runs only what decides
 // whether the last stage draws (deaths, and the moves when `moves`) and counts that stage's
 // draws instead of running it.
@@ -131,10 +143,8 @@ void RunStages(const Stage* stages, int stop, Particle& p, Range& range, bool mo
     for (int s = 0; s < stop; ++s) {
         const Stage& st = stages[s];
         if (kCounting && s == stop - 1) {
-            const int draws = st.step == Step::kWind
-                                  ? (IsLiving(p) ? static_cast<const CWindField*>(st.actor)->DrawsAt(p.position) : 0)
-                                  : static_cast<const CDeathActor*>(st.actor)->DrawsFor(p);
-            (p.list == ParticleState::Dying ? range.dyingDraws : range.aliveDraws) += static_cast<uint64_t>(draws);
+            (p.list == ParticleState::Dying ? range.dyingDraws : range.aliveDraws) +=
+                static_cast<uint64_t>(DrawsFor(st, p));
             return;
         }
         switch (st.step) {
@@ -306,22 +316,24 @@ void Count(const SetPlan& plan, int stage, bool moves, unsigned r, Range& range)
     }
 }
 
-// Whether the draws of a stage depend on where the particles are or how fast they move:
-// the wind's inside a bounding sphere, the death wish's for the speed methods, and any stage's
-// after a death wish by speed or after a collision.
+// Whether the draws of a stage depend on where the particles are or how fast they move: its
+// own count reads them, or a stage before it passes them on.
 bool DrawsDependOnMoves(const Stage* stages, int stage)
 {
-    const auto bySpeed = [](const Stage& st) {
-        const int32_t method = static_cast<const CDeathActor*>(st.actor)->Method();
-        return method == kDeathBySlowness || method == kDeathByQuickness;
-    };
-    for (int s = 0; s <= stage; ++s) {
-        const Stage& st = stages[s];
-        if (st.step == Step::kDeath && bySpeed(st)) return true;
-        if (st.step == Step::kCollision && s < stage) return true;
-        if (s == stage && st.step == Step::kWind && static_cast<const CWindField*>(st.actor)->BoundingRadius() != 0.0)
-            return true;
-    }
+    if (stages[stage].profile.drawsReadMoves) return true;
+    for (int s = 0; s < stage; ++s)
+        if (stages[s].profile.passesMovesOn) return true;
+    return false;
+}
+
+// Whether a drawing stage may meet particles of the dying list: the list is empty at this
+// stage unless it was not at the start or a stage before it fills it.
+bool DrawsSeeDying(const CParticleSet& set, const Stage* stages, int stage)
+{
+    if (!stages[stage].profile.drawsForDying) return false;
+    if (!set.DyingList().Empty()) return true;
+    for (int s = 0; s < stage; ++s)
+        if (stages[s].profile.fillsDyingList) return true;
     return false;
 }
 
@@ -337,13 +349,6 @@ Step StepOf(PassKind kind)
     case PassKind::kCollisionShading: return Step::kShading;
     default: return Step::kRebuild;  // emitters: their list rebuild
     }
-}
-
-bool StageDraws(const Stage& st)
-{
-    if (st.step == Step::kWind) return static_cast<const CWindField*>(st.actor)->Draws();
-    if (st.step == Step::kDeath) return static_cast<const CDeathActor*>(st.actor)->Draws();
-    return false;
 }
 
 }  // namespace
@@ -395,14 +400,14 @@ struct CFusedPass::Work {
                 if (kind == PassKind::kEmitter && plan->stageCount > 0 &&
                     plan->stages[plan->stageCount - 1].step == Step::kRebuild)
                     continue;
-                plan->stages[plan->stageCount++] = {StepOf(kind), actor, 0.0, -1};
-                if (kind == PassKind::kDeath) plan->hasDeath = true;
+                plan->stages[plan->stageCount++] = {StepOf(kind), actor, 0.0, -1, {}};
             }
         }
         return true;
     }
 
-    // What the updates decide: the integrator's step, and boxes that collide with nothing.
+    // What the updates decide: each actor's profile, the integrator's step, and the actors
+    // idle in this substep.
     void Settle()
     {
         for (int i = 0; i < planCount; ++i) {
@@ -410,8 +415,10 @@ struct CFusedPass::Work {
             int kept = 0;
             for (int s = 0; s < plan.stageCount; ++s) {
                 Stage st = plan.stages[s];
-                if (st.step == Step::kCollision && static_cast<const CCollisionBox*>(st.actor)->IsFlat()) continue;
+                st.profile = st.actor->Profile();
+                if (st.profile.idle) continue;
                 if (st.step == Step::kIntegrate) st.dt = static_cast<const CIntegrator*>(st.actor)->Dt();
+                if (st.profile.kills) plan.hasDeath = true;
                 plan.stages[kept++] = st;
             }
             plan.stageCount = kept;
@@ -427,23 +434,14 @@ struct CFusedPass::Work {
                 SetPlan* plan = PlanFor(set);
                 for (int s = 0; s < plan->stageCount; ++s) {
                     Stage& st = plan->stages[s];
-                    if (st.actor != e->object || !StageDraws(st)) continue;
+                    if (st.actor != e->object || !st.profile.draws) continue;
                     if (drawCount == kMaxDraws || plan->drawCount == kMaxSetDraws) return false;
                     Draw& d = draws[drawCount++];
                     d.plan = static_cast<int>(plan - plans);
                     d.slot = st.draw = plan->drawCount++;
                     d.stage = s;
                     d.moves = DrawsDependOnMoves(plan->stages, s);
-                    // The dying list is empty at this stage unless it was not at the start or
-                    // a death wish before it lets particles die slowly.
-                    d.seesDying = false;
-                    if (st.step == Step::kWind) {
-                        d.seesDying = !set->DyingList().Empty();
-                        for (int b = 0; b < s; ++b)
-                            if (plan->stages[b].step == Step::kDeath &&
-                                static_cast<const CDeathActor*>(plan->stages[b].actor)->PreDeathDuration() != 0.0)
-                                d.seesDying = true;
-                    }
+                    d.seesDying = DrawsSeeDying(*set, plan->stages, s);
                 }
             }
         }

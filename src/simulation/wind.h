@@ -22,6 +22,15 @@ public:
     void ApplyToParticle(Particle& particle) final;
     void ApplyToSet(CParticleSet& set) final { CPositionedActor::ApplyToSet(set); }
     PassKind Kind() const override { return PassKind::kWind; }
+    // Turbulence draws for every living particle, or only inside the sphere when bounded.
+    PassProfile Profile() const override
+    {
+        PassProfile profile;
+        profile.draws = Draws();
+        profile.drawsReadMoves = boundingRadius_ != 0.0;
+        profile.drawsForDying = true;
+        return profile;
+    }
 
     // The wind's push on a particle at `position` (world space). Draws three numbers from
     // UnitRandom when the turbulence is not 0 and the position lies inside the sphere.
