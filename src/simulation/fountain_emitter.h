@@ -3,6 +3,7 @@
 // (birth points in the scaled unit sphere) and CFountainEmitter (the fountain's actor).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <numbers>
 
@@ -14,16 +15,27 @@ namespace nimbrel {
 inline constexpr int8_t kEmitterPriority = 100;
 inline constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-// The index range of the records a birth pass gave birth to.
+// The index range of the records a birth pass gave birth to, and how many they are.
 struct BirthRange {
     uint32_t first = UINT32_MAX;
     uint32_t last = 0;
+    uint32_t count = 0;
 
     bool Empty() const { return first > last; }
+    // One more birth, at record `index`.
     void Add(uint32_t index)
     {
         if (index < first) first = index;
         if (index > last) last = index;
+        ++count;
+    }
+    // The births of another pass as well.
+    void Merge(const BirthRange& o)
+    {
+        if (o.Empty()) return;
+        first = std::min(first, o.first);
+        last = std::max(last, o.last);
+        count += o.count;
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "particles/particle_set.h"
@@ -360,6 +361,7 @@ struct CFusedPass::Work {
     int drawCount = 0;
     Range ranges[kMaxRanges];
     std::atomic<uint64_t> published[kMaxRanges];
+    uint32_t walks = 0;  // over records, in this group
 
     // How the ranges of the drawing stages get their seeds:
     // - kOneRange: one stage walked as one range starts at the sequence's seed;
@@ -391,6 +393,7 @@ struct CFusedPass::Work {
     bool Plan(Entry* first, Entry* last)
     {
         planCount = drawCount = 0;
+        walks = 0;
         for (Entry* e = first; e != last; e = e->next) {
             CSimulationActor* actor = e->object;
             const PassKind kind = actor->Kind();
@@ -510,9 +513,7 @@ struct CFusedPass::Work {
                 if (set->UnbornList().Empty()) continue;
                 const BirthRange born = emitter->GiveBirths(*set);
                 if (born.Empty()) continue;
-                SetPlan* plan = PlanFor(set);
-                plan->born.Add(born.first);
-                plan->born.Add(born.last);
+                PlanFor(set)->born.Merge(born);
             }
         }
     }
@@ -567,6 +568,7 @@ struct CFusedPass::Work {
                 d.dying[r] = range.dyingDraws;
             };
             ParallelFor(std::min(threads, plan.ranges), plan.ranges, count);
+            ++walks;
             // The alive list's draws first, range by range, then the dying list's.
             uint64_t alive = 0, dying = 0;
             for (unsigned r = 0; r < plan.ranges; ++r) alive += d.alive[r];
@@ -634,6 +636,7 @@ struct CFusedPass::Work {
                 Walk(plan, r, range);
             };
             ParallelFor(std::min(threads, plan.ranges), plan.ranges, walk);
+            ++walks;
 
             ListChanges changes;
             bool links = false;
@@ -644,7 +647,10 @@ struct CFusedPass::Work {
             plan.set->CommitListChanges(plan.begin, plan.end, changes);
             if (lookBack) drawn = published[plan.ranges - 1].load(std::memory_order_relaxed) & kPublishedValue;
             if (seeding == kOneRange && draws[0].plan == i) end = ranges[0].alive[draws[0].slot].seed;
-            if (links && plan.hasDeath) CutBrokenLinks(plan);
+            if (links && plan.hasDeath) {
+                CutBrokenLinks(plan);
+                ++walks;
+            }
         }
         return seeding == kOneRange ? end : SkipRandomSeed(seed, drawn);
     }
@@ -666,6 +672,7 @@ CFusedPass::~CFusedPass() = default;
 
 void CFusedPass::RunSubstep(const ActorList& actors, double time, unsigned threads)
 {
+    counts_ = PassCounts();
     Entry* e = actors.First();
     while (e) {
         if (e->object->Kind() == PassKind::kOwn) {
@@ -735,9 +742,13 @@ void CFusedPass::RunGroup(Entry* first, Entry* last, double time, unsigned threa
         return;
     }
     w.MakeStraight();
+    const auto started = std::chrono::steady_clock::now();
     w.GiveBirths(first, last);
+    counts_.birthSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    for (int i = 0; i < w.planCount; ++i) counts_.births += w.plans[i].born.count;
     w.ChooseRanges(threads);
     SetUnitRandomSeed(w.WalkSets(UnitRandomSeed(), threads));
+    counts_.walks += w.walks;
 }
 
 }  // namespace nimbrel

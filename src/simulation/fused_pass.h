@@ -18,6 +18,7 @@
 // answers; the kinds themselves are named only where their per-particle steps are run.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "containers/named_list.h"
@@ -26,6 +27,14 @@
 namespace nimbrel {
 
 class CParticleSet;
+
+// What the last substep did, for the benchmarks: the walks over records (the counts of draws
+// made beforehand included), and the births with their time.
+struct PassCounts {
+    uint32_t walks = 0;
+    uint32_t births = 0;
+    double birthSeconds = 0.0;
+};
 
 class CFusedPass {
 public:
@@ -41,6 +50,7 @@ public:
     // The set's recycling pass (CParticleSet::RecycleDead) on up to `threads` threads, its
     // list rebuild over the records that can be dead only.
     void Recycle(CParticleSet& set, unsigned threads);
+    const PassCounts& LastCounts() const { return counts_; }
 
 private:
     struct Work;
@@ -50,6 +60,7 @@ private:
     void RunGroup(Entry* first, Entry* last, double time, unsigned threads);
 
     std::unique_ptr<Work> work_;
+    PassCounts counts_;
 };
 
 }  // namespace nimbrel
