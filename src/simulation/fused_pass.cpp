@@ -397,6 +397,7 @@ struct CFusedPass::Work {
         for (Entry* e = first; e != last; e = e->next) {
             CSimulationActor* actor = e->object;
             const PassKind kind = actor->Kind();
+            if (kind == PassKind::kNoParticles) continue;
             for (CParticleSet* set : actor->AffectedSets()) {
                 SetPlan* plan = PlanFor(set);
                 if (!plan || plan->stageCount == kMaxStages) return false;
@@ -433,6 +434,7 @@ struct CFusedPass::Work {
     bool NumberDraws(Entry* first, Entry* last)
     {
         for (Entry* e = first; e != last; e = e->next) {
+            if (e->object->Kind() == PassKind::kNoParticles) continue;
             for (CParticleSet* set : e->object->AffectedSets()) {
                 SetPlan* plan = PlanFor(set);
                 for (int s = 0; s < plan->stageCount; ++s) {
@@ -683,11 +685,13 @@ void CFusedPass::RunSubstep(const ActorList& actors, double time, unsigned threa
         }
         // A group: integrators, then emitters, then the others. Births are given ahead of the
         // walk, so an emitter may follow only integrators and emitters, and the emitters must
-        // follow one another.
+        // follow one another. Actors that touch no particle stand anywhere: their Updates run
+        // in list order with the others', ahead of the walk.
         enum { kIntegrators, kEmitters, kOthers } phase = kIntegrators;
         Entry* const first = e;
         for (; e && e->object->Kind() != PassKind::kOwn; e = e->next) {
             const PassKind kind = e->object->Kind();
+            if (kind == PassKind::kNoParticles) continue;
             if (kind == PassKind::kEmitter) {
                 if (phase == kOthers) break;
                 phase = kEmitters;

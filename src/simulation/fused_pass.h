@@ -13,6 +13,8 @@
 //   the actor's sets in turn, within a set the alive list, then the dying list;
 // - the death wish's link check, which reads other particles, runs as its own walk after
 //   the others, and only when a living particle has a link.
+// - an actor that touches no particle (a camera) does not part a group: its Update runs in
+//   its place among the others' Updates, ahead of the walk.
 // The plan asks each actor for its profile (PassProfile: whether it draws, whether its draws
 // depend on the moves, whether it sees the dying list, whether it kills) and only combines the
 // answers; the kinds themselves are named only where their per-particle steps are run.

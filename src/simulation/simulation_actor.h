@@ -15,9 +15,12 @@ inline constexpr int8_t kDefaultActorPriority = 50;
 // How the simulation world may run an actor. An actor of one of the known kinds acts on each
 // particle by itself, reading nothing but that particle, so the world can run it together
 // with its neighbours in the actor list in one walk over the records; any other actor runs
-// its own ApplyToConnected.
+// its own ApplyToConnected. An actor that touches no particle (its Update neither reads nor
+// changes a particle nor draws a random number, and its ApplyToSet does nothing) joins the
+// walk of its neighbours with its Update alone.
 enum class PassKind : uint8_t {
     kOwn,
+    kNoParticles,
     kIntegrator,
     kEmitter,
     kDeath,

@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
@@ -25,6 +26,7 @@
 #include "simulation/gravity.h"
 #include "simulation/parallel_for.h"
 #include "simulation/particle_shader.h"
+#include "simulation/positioned_actor.h"
 #include "simulation/simulation_world.h"
 #include "simulation/wind.h"
 
@@ -283,5 +285,78 @@ TEST(FusedPass, EveryThreadCountGivesTheBitsOfTheActorsRunOneByOne)
             EXPECT_EQ(fused.seed, reference.seed);
             EXPECT_EQ(std::bit_cast<uint64_t>(fused.time), std::bit_cast<uint64_t>(reference.time));
         }
+    }
+}
+
+namespace {
+
+// An actor that touches no particle, as a camera is: its Update only places it.
+class CLookout : public CPositionedActor {
+public:
+    void Update(double time) override
+    {
+        CPositionedActor::Update(time);
+        ++updates;
+    }
+    void ApplyToSet(CParticleSet&) final {}
+    void ApplyToParticle(Particle&) final {}
+    PassKind Kind() const override { return PassKind::kNoParticles; }
+    int updates = 0;
+};
+
+// A fountain, a death wish, the lookout and a turbulent wind inside a sphere, on one set.
+struct LookoutScene {
+    CSimulationWorld world;
+    CParticleSet set;
+    CFountainEmitter fountain;
+    CDeathActor death;
+    CLookout lookout;
+    CWindField wind;
+
+    LookoutScene()
+    {
+        set.SetCapacity(30000);
+        world.AddSet(set);
+        world.SetSubsteps(2);
+        fountain.Parameters().birthRate = 300000.0;
+        fountain.Parameters().maxSpread = 1.0;
+        death.SetDeathValue(0.1);
+        wind.SetBoundingRadius(1.5);
+        wind.SetTurbulence(2.0);
+        for (CSimulationActor* actor : std::initializer_list<CSimulationActor*>{&fountain, &death, &lookout, &wind}) {
+            actor->AddAffectedSet(set);
+            world.AddActor(*actor);
+        }
+        world.SetTime(0.0);
+    }
+};
+
+}  // namespace
+
+TEST(FusedPass, AnActorThatTouchesNoParticleDoesNotPartTheWalk)
+{
+    constexpr int kFrames = 5;
+    std::vector<unsigned> counts{1, 4};
+    if (MachineThreadCount() > 4) counts.push_back(MachineThreadCount());
+    auto reference = std::make_unique<LookoutScene>();
+    SetUnitRandomSeed(kSeed);
+    for (int f = 0; f < kFrames; ++f) AdvanceOneByOne(reference->world, kFrame);
+    const uint32_t seed = UnitRandomSeed();
+    ASSERT_GT(reference->set.AliveList().count, 10000u);
+    for (unsigned threads : counts) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        auto fused = std::make_unique<LookoutScene>();
+        ASSERT_EQ(fused->world.SetThreadCount(threads), threads);
+        SetUnitRandomSeed(kSeed);
+        for (int f = 0; f < kFrames; ++f) {
+            fused->world.Advance(kFrame);
+            // The whole list is one group: one walk, its wind's draws seeded as it goes.
+            EXPECT_EQ(fused->world.LastPassCounts().walks, 1u);
+        }
+        EXPECT_EQ(fused->lookout.updates, reference->lookout.updates);
+        EXPECT_EQ(std::bit_cast<uint64_t>(fused->lookout.Time()), std::bit_cast<uint64_t>(reference->lookout.Time()));
+        const std::vector<uint64_t> got = Bits(fused->set), want = Bits(reference->set);
+        EXPECT_TRUE(got == want) << FirstDifference(got, want);
+        EXPECT_EQ(UnitRandomSeed(), seed);
     }
 }
