@@ -111,6 +111,8 @@ struct alignas(64) Range {
     bool links;
     AgeColourMemo shade;
     uint64_t aliveDraws, dyingDraws;  // of the stage being counted
+    uint32_t unborn, firstBirth;      // a birth part's candidates, and its first birth's number
+    BirthRange born;
 };
 
 bool IsLiving(const Particle& p) { return p.InLivingList(); }
@@ -506,18 +508,74 @@ struct CFusedPass::Work {
     }
 
     // Births, in actor order, through the one sequence.
-    void GiveBirths(Entry* first, Entry* last)
+    void GiveBirths(Entry* first, Entry* last, unsigned threads)
     {
         for (Entry* e = first; e != last; e = e->next) {
             if (e->object->Kind() != PassKind::kEmitter) continue;
             auto* emitter = static_cast<CEmitter*>(e->object);
             for (CParticleSet* set : emitter->AffectedSets()) {
                 if (set->UnbornList().Empty()) continue;
-                const BirthRange born = emitter->GiveBirths(*set);
-                if (born.Empty()) continue;
-                PlanFor(set)->born.Merge(born);
+                PlanFor(set)->born.Merge(GiveBirths(*emitter, *set, threads));
             }
         }
+    }
+
+    // What CEmitter::GiveBirths does, in parts across threads. The births go to the first
+    // unborn records in index order, and each draws the same count of numbers, so a part's
+    // first birth starts at the seed skipped ahead by that count for every birth before it.
+    // The records are taken in windows of about as many as births are still due: a window's
+    // parts count their unborn records, then give births.
+    BirthRange GiveBirths(CEmitter& emitter, CParticleSet& set, unsigned threads)
+    {
+        BirthRange born;
+        const uint32_t limit = emitter.BirthLimit();
+        if (limit == 0) return born;
+        emitter.PrepareBirths(std::min(limit, set.UnbornList().count), threads);
+        const uint64_t draws = static_cast<uint64_t>(emitter.DrawsPerBirth());
+        const uint32_t seed = UnitRandomSeed();
+        Particle* const records = set.Records();
+        const auto candidate = [](const Particle& p) { return p.list == ParticleState::Unborn && p.IsUnborn(); };
+        uint32_t at = set.UnbornBegin();
+        const uint32_t end = set.UnbornEnd();
+        while (born.count < limit && at < end) {
+            const uint32_t window = std::min(end - at, std::max(limit - born.count, kRangeRecords));
+            const unsigned parts =
+                threads <= 1 ? 1
+                             : std::clamp<unsigned>((window + kRangeRecords - 1) / kRangeRecords, 1, kMaxRanges);
+            const auto partBegin = [&](unsigned r) {
+                return at + static_cast<uint32_t>(uint64_t{window} * r / parts);
+            };
+            ranges[0].firstBirth = born.count;
+            if (parts > 1) {
+                auto count = [&](unsigned r) {
+                    uint32_t n = 0;
+                    for (uint32_t i = partBegin(r); i < partBegin(r + 1); ++i) n += candidate(records[i]);
+                    ranges[r].unborn = n;
+                };
+                ParallelFor(std::min(threads, parts), parts, count);
+                for (unsigned r = 1; r < parts; ++r)
+                    ranges[r].firstBirth = ranges[r - 1].firstBirth + ranges[r - 1].unborn;
+            }
+            auto bear = [&](unsigned r) {
+                Range& range = ranges[r];
+                range.born = BirthRange();
+                uint32_t k = range.firstBirth;
+                if (k >= limit) return;
+                RandomStream random{SkipRandomSeed(seed, k * draws)};
+                for (uint32_t i = partBegin(r), stop = partBegin(r + 1); i < stop && k < limit; ++i) {
+                    if (!candidate(records[i])) continue;
+                    emitter.Bear(records[i], random);
+                    range.born.Add(i);
+                    ++k;
+                }
+            };
+            ParallelFor(std::min(threads, parts), parts, bear);
+            for (unsigned r = 0; r < parts; ++r) born.Merge(ranges[r].born);
+            at += window;
+        }
+        SetUnitRandomSeed(SkipRandomSeed(seed, born.count * draws));
+        emitter.NoteBirths(born.count);
+        return born;
     }
 
     // The records to walk (every living one and every newborn) in many small ranges: a thread
@@ -747,7 +805,7 @@ void CFusedPass::RunGroup(Entry* first, Entry* last, double time, unsigned threa
     }
     w.MakeStraight();
     const auto started = std::chrono::steady_clock::now();
-    w.GiveBirths(first, last);
+    w.GiveBirths(first, last, threads);
     counts_.birthSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     for (int i = 0; i < w.planCount; ++i) counts_.births += w.plans[i].born.count;
     w.ChooseRanges(threads);

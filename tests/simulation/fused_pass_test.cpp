@@ -360,3 +360,72 @@ TEST(FusedPass, AnActorThatTouchesNoParticleDoesNotPartTheWalk)
         EXPECT_EQ(UnitRandomSeed(), seed);
     }
 }
+
+namespace {
+
+// Births shared among threads: on set a, a fountain with many births a substep and a rate
+// emitter after it, into unborn records in scattered gaps and a tail, until none is left; on
+// set b, a plain emitter that gives birth to every unborn record at once; a turbulent wind
+// draws after them.
+struct BirthScene {
+    CSimulationWorld world;
+    CParticleSet a, b;
+    CFountainEmitter fountain;
+    CRateEmitter rate;
+    CEmitter plain;
+    CWindField wind;
+
+    BirthScene()
+    {
+        a.SetCapacity(120000);
+        b.SetCapacity(30000);
+        world.AddSet(a);
+        world.AddSet(b);
+        world.SetSubsteps(2);
+        fountain.Parameters().birthRate = 540000.0;  // 9,000 a substep
+        fountain.Parameters().maxSpread = 1.0;
+        rate.Parameters().birthRate = 60000.0;
+        rate.Parameters().minSpread = 0.2;
+        wind.SetTurbulence(1.0);
+        const std::pair<CSimulationActor*, std::vector<CParticleSet*>> connections[] = {
+            {&fountain, {&a}}, {&rate, {&a}}, {&plain, {&b}}, {&wind, {&a, &b}}};
+        for (const auto& [actor, sets] : connections) {
+            for (CParticleSet* set : sets) actor->AddAffectedSet(*set);
+            world.AddActor(*actor);
+        }
+        world.SetTime(0.0);
+        for (uint32_t i = 0; i < 80000; ++i)
+            if (i % 5 != 2) a.Records()[i].birthTime = 0.0f;
+        for (uint32_t i = 0; i < b.Capacity(); i += 3) b.Records()[i].birthTime = 0.0f;
+        a.RebuildLists();
+        b.RebuildLists();
+    }
+};
+
+}  // namespace
+
+TEST(FusedPass, BirthsSharedAmongThreadsGiveTheBitsOfSerialOnes)
+{
+    constexpr int kFrames = 4;  // 80,000 births due on set a, where 56,000 records are unborn
+    std::vector<unsigned> counts{1, 2, 4};
+    if (MachineThreadCount() > 4) counts.push_back(MachineThreadCount());
+    auto reference = std::make_unique<BirthScene>();
+    SetUnitRandomSeed(kSeed);
+    for (int f = 0; f < kFrames; ++f) AdvanceOneByOne(reference->world, kFrame);
+    const uint32_t seed = UnitRandomSeed();
+    EXPECT_EQ(reference->a.AliveList().count, reference->a.Capacity());
+    EXPECT_EQ(reference->b.AliveList().count, reference->b.Capacity());
+    for (unsigned threads : counts) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        auto fused = std::make_unique<BirthScene>();
+        ASSERT_EQ(fused->world.SetThreadCount(threads), threads);
+        SetUnitRandomSeed(kSeed);
+        for (int f = 0; f < kFrames; ++f) fused->world.Advance(kFrame);
+        for (const auto& [got, want] : {std::pair{&fused->a, &reference->a}, std::pair{&fused->b, &reference->b}}) {
+            const std::vector<uint64_t> x = Bits(*got), y = Bits(*want);
+            EXPECT_TRUE(x == y) << FirstDifference(x, y);
+        }
+        EXPECT_EQ(UnitRandomSeed(), seed);
+        EXPECT_EQ(fused->rate.EmittedCount(), reference->rate.EmittedCount());
+    }
+}
