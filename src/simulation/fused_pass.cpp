@@ -363,12 +363,13 @@ struct CFusedPass::Work {
     int drawCount = 0;
     Range ranges[kMaxRanges];
     std::atomic<uint64_t> published[kMaxRanges];
+    std::atomic<unsigned> nextCount{0};  // kLookBack's next range to claim
     uint32_t walks = 0;  // over records, in this group
 
     // How the ranges of the drawing stages get their seeds:
     // - kOneRange: one stage walked as one range starts at the sequence's seed;
-    // - kLookBack: one stage that draws only for alive particles: each range counts its draws
-    //   just before its walk and adds those of the ranges before it as they are published;
+    // - kLookBack: one stage that draws only for alive particles: the ranges are counted in
+    //   order as the walks go, each walk starting once the ranges before it are counted;
     // - kCounted: each stage's draws are counted range by range beforehand (a walk up to that
     //   stage on copies, the earlier stages' draws already seeded).
     enum Seeding { kNoDraws, kOneRange, kLookBack, kCounted };
@@ -645,24 +646,73 @@ struct CFusedPass::Work {
         return drawn;
     }
 
-    // Publishes range r's draws and returns those of the ranges before it, waiting for any not
-    // yet published: ranges are claimed in ascending order, so each one waited for is being
-    // counted. The walk back stops at the first range that knows its total.
-    uint64_t DrawsBefore(unsigned r, uint64_t count)
+    // Whether every range before r has published its draws, with their sum in `before`. The
+    // walk back stops at the first range that knows its total.
+    bool DrawsBefore(unsigned r, uint64_t& before) const
     {
-        uint64_t before = 0;
-        if (r > 0) {
-            published[r].store(kPublishedCount | count, std::memory_order_release);
-            for (unsigned j = r; j-- > 0;) {
-                uint64_t s;
-                for (int spins = 0; (s = published[j].load(std::memory_order_acquire)) == 0; ++spins)
-                    if (spins > 100) std::this_thread::yield();
-                before += s & kPublishedValue;
-                if (s & kPublishedTotal) break;
-            }
+        before = 0;
+        for (unsigned j = r; j-- > 0;) {
+            const uint64_t s = published[j].load(std::memory_order_acquire);
+            if (s == 0) return false;
+            before += s & kPublishedValue;
+            if (s & kPublishedTotal) return true;
         }
-        published[r].store(kPublishedTotal | (before + count), std::memory_order_release);
-        return before;
+        return true;
+    }
+
+    // kLookBack's ranges of one plan. Each thread claims ranges in ascending order, counts
+    // them and walks each as soon as every range before it has been counted. Rather than wait
+    // for those counts, a thread counts its next ranges meanwhile, keeping a few counted ones
+    // whose records are still in its cache. A range's count (its draws, in its Range) is
+    // published alone, or as the total up to it once the range before knows its own; a walk
+    // publishes its range's total.
+    void LookBackWalks(const SetPlan& plan, uint32_t seed, unsigned threads)
+    {
+        constexpr int kAhead = 3;  // counted ranges a thread keeps: 768 KB of records
+        const Draw& d = draws[0];
+        const unsigned count = plan.ranges;
+        for (unsigned r = 0; r < count; ++r) published[r].store(0, std::memory_order_relaxed);
+        nextCount.store(0, std::memory_order_relaxed);
+        auto work = [&](unsigned) {
+            unsigned held[kAhead];  // ascending
+            int heldCount = 0;
+            bool more = true;
+            for (int idle = 0; more || heldCount > 0;) {
+                // Later ranges cannot be ready before the first one held.
+                uint64_t before;
+                if (heldCount > 0 && DrawsBefore(held[0], before)) {
+                    const unsigned w = held[0];
+                    Range& range = ranges[w];
+                    published[w].store(kPublishedTotal | (before + range.aliveDraws), std::memory_order_release);
+                    range.alive[d.slot] = {SkipRandomSeed(seed, before)};
+                    Walk(plan, w, range);
+                    for (int k = 1; k < heldCount; ++k) held[k - 1] = held[k];
+                    --heldCount;
+                    idle = 0;
+                    continue;
+                }
+                if (more && heldCount < kAhead) {
+                    const unsigned c = nextCount.fetch_add(1, std::memory_order_relaxed);
+                    if (c < count) {
+                        Range& range = ranges[c];
+                        Count(plan, d.stage, d.moves, c, range);
+                        const uint64_t last =
+                            c == 0 ? kPublishedTotal : published[c - 1].load(std::memory_order_acquire);
+                        published[c].store(last & kPublishedTotal
+                                               ? kPublishedTotal | ((last & kPublishedValue) + range.aliveDraws)
+                                               : kPublishedCount | range.aliveDraws,
+                                           std::memory_order_release);
+                        held[heldCount++] = c;
+                        idle = 0;
+                        continue;
+                    }
+                    more = false;
+                }
+                if (++idle > 100) std::this_thread::yield();
+            }
+        };
+        const unsigned parts = std::min(threads, count);
+        ParallelFor(parts, parts, work);
     }
 
     // The walks of every set, then its lists and the links that point at particles no longer
@@ -677,25 +727,20 @@ struct CFusedPass::Work {
             SetPlan& plan = plans[i];
             if (plan.ranges == 0) continue;
             const bool lookBack = seeding == kLookBack && draws[0].plan == i;
-            if (lookBack)
-                for (unsigned r = 0; r < plan.ranges; ++r) published[r].store(0, std::memory_order_relaxed);
             auto walk = [&](unsigned r) {
                 Range& range = ranges[r];
-                if (lookBack) {
-                    const Draw& d = draws[0];
-                    Count(plan, d.stage, d.moves, r, range);
-                    range.alive[d.slot] = {SkipRandomSeed(seed, DrawsBefore(r, range.aliveDraws))};
-                } else {
-                    for (int j = 0; j < drawCount; ++j) {
-                        const Draw& d = draws[j];
-                        if (d.plan != i) continue;
-                        range.alive[d.slot] = {d.aliveSeed[r]};
-                        range.dying[d.slot] = {d.dyingSeed[r]};
-                    }
+                for (int j = 0; j < drawCount; ++j) {
+                    const Draw& d = draws[j];
+                    if (d.plan != i) continue;
+                    range.alive[d.slot] = {d.aliveSeed[r]};
+                    range.dying[d.slot] = {d.dyingSeed[r]};
                 }
                 Walk(plan, r, range);
             };
-            ParallelFor(std::min(threads, plan.ranges), plan.ranges, walk);
+            if (lookBack)
+                LookBackWalks(plan, seed, threads);
+            else
+                ParallelFor(std::min(threads, plan.ranges), plan.ranges, walk);
             ++walks;
 
             ListChanges changes;
