@@ -198,6 +198,7 @@ public:
         PassProfile profile;
         profile.idle = IsFlat();
         profile.passesMovesOn = true;
+        profile.seesForces = Avoids();
         return profile;
     }
     // ApplyToParticle of a box that is not flat. Most particles are far from the box: they

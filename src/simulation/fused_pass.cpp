@@ -36,6 +36,11 @@ constexpr uint32_t kRangeRecords = 2048;
 constexpr uint64_t kPublishedCount = 1ull << 62;
 constexpr uint64_t kPublishedTotal = 1ull << 63;
 constexpr uint64_t kPublishedValue = kPublishedCount - 1;
+// Ranges a look-back walk's thread keeps counted or walked ahead of its seeds: 768 KB of
+// records.
+constexpr int kLookAhead = 3;
+// Threads that may defer the wind's numbers in a look-back walk, each with kLookAhead slots.
+constexpr unsigned kMaxDeferringThreads = 32;
 
 enum class Step : uint8_t { kIntegrate, kRebuild, kDeath, kGravity, kWind, kCollision, kColour, kShading };
 
@@ -66,6 +71,9 @@ struct Straight {
     bool windFirst;
     bool windSteady;      // the wind's push is the same everywhere: windForce
     Vector3D windForce;
+    // The wind's numbers may be drawn after the walk: its push needs only the falloff, and
+    // nothing after the forces reads or changes the acceleration.
+    bool windDeferrable;
     const CCollisionBox* box;
     const CColorByVariable* colour;
     const CCollisionShading* fade;
@@ -209,8 +217,39 @@ void RunStages(const Stage* stages, int stop, Particle& p, Range& range, bool mo
     return true;
 }
 
+// RunStraightFront for a walk that draws the wind's numbers afterwards: a particle that the
+// wind pushes keeps the acceleration it had before the forces, and its falloff goes to
+// `falloff` for FinishDeferredWind; the others get their forces now.
+[[gnu::always_inline]] inline bool RunStraightFrontDeferred(const Straight& st, Particle& p, Range& range,
+                                                          double& falloff, bool& deferred)
+{
+    deferred = false;
+    if (st.integrate && IsLiving(p)) CIntegrator::Step(p, st.dt);
+    RunStraightLists(st, p, range);
+    if (!IsLiving(p)) return false;
+    if (st.wind->FalloffAt(p.position, falloff)) {
+        deferred = true;
+        return true;
+    }
+    // ForceAt's zero push outside the sphere, added where it would be.
+    Vector3D acceleration = p.acceleration;
+    if (st.windFirst) acceleration += Vector3D();
+    if (st.gravity) acceleration += st.gravity->Force();
+    if (!st.windFirst) acceleration += Vector3D();
+    p.acceleration = acceleration;
+    return true;
+}
+
 // Records a straight walk takes through each stage in turn: one bit each in a mask.
 constexpr uint32_t kBlockRecords = 64;
+
+// What a walk with the wind's numbers drawn afterwards leaves for them: which particles of
+// the range the wind pushes, and their falloffs in index order.
+struct DeferredWind {
+    uint64_t pushed[kRangeRecords / kBlockRecords];
+    double falloff[kRangeRecords];
+    uint32_t count;
+};
 
 // Particle i's bit of a mask.
 constexpr uint64_t BitIf(bool on, uint32_t i) { return uint64_t{on} << i; }
@@ -228,7 +267,9 @@ template <typename Each>
 // are those of one particle after another. The steps that only some particles need (a bounce,
 // an avoidance, a fade) run over a mask of them: a branch per particle on whether a particle
 // near the box is inside would be guessed wrong too often.
-void RunStraightBlock(const Straight& st, Particle* const block, uint32_t first, uint32_t n, Range& range)
+template <bool kDefer>
+void RunStraightBlock(const Straight& st, Particle* const block, uint32_t first, uint32_t n, Range& range,
+                      DeferredWind* deferred = nullptr, uint32_t word = 0)
 {
     const bool avoids = st.box && st.box->Avoids();
     const ShapeTestSpace space = st.box ? st.box->TestSpace() : ShapeTestSpace();
@@ -236,7 +277,18 @@ void RunStraightBlock(const Straight& st, Particle* const block, uint32_t first,
     for (uint32_t i = 0; i < n; ++i) {
         Particle& p = block[i];
         const ParticleState from = p.list;
-        const bool alive = RunStraightFront(st, p, range);
+        bool alive;
+        if constexpr (kDefer) {
+            double falloff;
+            bool pushed;
+            alive = RunStraightFrontDeferred(st, p, range, falloff, pushed);
+            if (pushed) {
+                deferred->pushed[word] |= uint64_t{1} << i;
+                deferred->falloff[deferred->count++] = falloff;
+            }
+        } else {
+            alive = RunStraightFront(st, p, range);
+        }
         range.changes.Note(first + i, from, p.list);
         if (p.link != kNoLink && alive) range.links = true;
         living |= BitIf(alive, i);
@@ -282,7 +334,7 @@ void Walk(const SetPlan& plan, unsigned r, Range& range)
         // read again for every particle.
         const Straight st = plan.straight;
         for (uint32_t first = begin; first < end; first += kBlockRecords)
-            RunStraightBlock(st, records + first, first, std::min(kBlockRecords, end - first), range);
+            RunStraightBlock<false>(st, records + first, first, std::min(kBlockRecords, end - first), range);
         return;
     }
     for (uint32_t i = begin; i < end; ++i) {
@@ -291,6 +343,44 @@ void Walk(const SetPlan& plan, unsigned r, Range& range)
         RunStages<false>(plan.stages, plan.stageCount, p, range);
         range.changes.Note(i, from, p.list);
         if (p.link != kNoLink && IsLiving(p)) range.links = true;
+    }
+}
+
+// Walk with the wind's numbers drawn afterwards, by FinishDeferredWind: a straight plan whose
+// wind is deferrable, over a range of at most kRangeRecords records.
+void WalkDeferringWind(const SetPlan& plan, unsigned r, Range& range, DeferredWind& deferred)
+{
+    range.changes = ListChanges();
+    range.links = false;
+    range.shade = AgeColourMemo();
+    Particle* const records = plan.set->Records();
+    const uint32_t begin = plan.RangeBegin(r), end = plan.RangeBegin(r + 1);
+    const Straight st = plan.straight;
+    deferred.count = 0;
+    for (uint32_t first = begin, word = 0; first < end; first += kBlockRecords, ++word) {
+        deferred.pushed[word] = 0;
+        RunStraightBlock<true>(st, records + first, first, std::min(kBlockRecords, end - first), range, &deferred,
+                               word);
+    }
+}
+
+// The wind's pushes that WalkDeferringWind left, drawing from `random` in index order, with the
+// forces added in the order the walk would have added them.
+void FinishDeferredWind(const SetPlan& plan, unsigned r, const DeferredWind& deferred, RandomStream random)
+{
+    const Straight& st = plan.straight;
+    Particle* const records = plan.set->Records() + plan.RangeBegin(r);
+    uint32_t k = 0;
+    for (uint32_t word = 0; k < deferred.count; ++word) {
+        ForEachBit(deferred.pushed[word], [&](unsigned i) {
+            Particle& p = records[word * kBlockRecords + i];
+            const Vector3D force = st.wind->ForceWithFalloff(deferred.falloff[k++], p.position, random);
+            Vector3D acceleration = p.acceleration;
+            if (st.windFirst) acceleration += force;
+            if (st.gravity) acceleration += st.gravity->Force();
+            if (!st.windFirst) acceleration += force;
+            p.acceleration = acceleration;
+        });
     }
 }
 
@@ -364,6 +454,7 @@ struct CFusedPass::Work {
     Range ranges[kMaxRanges];
     std::atomic<uint64_t> published[kMaxRanges];
     std::atomic<unsigned> nextCount{0};  // kLookBack's next range to claim
+    DeferredWind deferred[kMaxDeferringThreads][kLookAhead];
     uint32_t walks = 0;  // over records, in this group
 
     // How the ranges of the drawing stages get their seeds:
@@ -493,6 +584,9 @@ struct CFusedPass::Work {
                     st.windDraw = stage.draw;
                     st.windFirst = !st.gravity;
                     st.windSteady = st.wind->IsSteady();
+                    st.windDeferrable = st.windDraw >= 0 && !st.windSteady && st.wind->PushNeedsOnlyStrength();
+                    for (int later = s + 1; later < plan.stageCount; ++later)
+                        if (plan.stages[later].profile.seesForces) st.windDeferrable = false;
                     if (st.windSteady) {
                         RandomStream none{0};
                         st.windForce = st.wind->ForceAt(Vector3D(), none);
@@ -668,7 +762,7 @@ struct CFusedPass::Work {
     // publishes its range's total.
     void LookBackWalks(const SetPlan& plan, uint32_t seed, unsigned threads)
     {
-        constexpr int kAhead = 3;  // counted ranges a thread keeps: 768 KB of records
+        constexpr int kAhead = kLookAhead;
         const Draw& d = draws[0];
         const unsigned count = plan.ranges;
         for (unsigned r = 0; r < count; ++r) published[r].store(0, std::memory_order_relaxed);
@@ -715,6 +809,73 @@ struct CFusedPass::Work {
         ParallelFor(parts, parts, work);
     }
 
+    // kLookBack's ranges of a plan whose wind is deferrable. Each thread claims ranges in
+    // ascending order and walks them at once, drawing none of the wind's numbers; a range's
+    // count is then known, and published as in LookBackWalks. As soon as every range before
+    // one of its own has published, the thread draws the range's numbers for the pushes left.
+    // Meanwhile it walks its next ranges: the counting is the walk itself.
+    void LookBackDeferringWind(const SetPlan& plan, uint32_t seed, unsigned threads)
+    {
+        const unsigned count = plan.ranges;
+        for (unsigned r = 0; r < count; ++r) published[r].store(0, std::memory_order_relaxed);
+        nextCount.store(0, std::memory_order_relaxed);
+        auto work = [&](unsigned part) {
+            DeferredWind* const slots = deferred[part];
+            struct Held {
+                unsigned range;
+                int slot;
+            } held[kLookAhead];  // ascending
+            int heldCount = 0;
+            bool more = true;
+            for (int idle = 0; more || heldCount > 0;) {
+                uint64_t before;
+                if (heldCount > 0 && DrawsBefore(held[0].range, before)) {
+                    const DeferredWind& left = slots[held[0].slot];
+                    published[held[0].range].store(
+                        kPublishedTotal | (before + uint64_t{left.count} * CWindField::kTurbulenceDraws),
+                        std::memory_order_release);
+                    FinishDeferredWind(plan, held[0].range, left, RandomStream{SkipRandomSeed(seed, before)});
+                    for (int k = 1; k < heldCount; ++k) held[k - 1] = held[k];
+                    --heldCount;
+                    idle = 0;
+                    continue;
+                }
+                if (more && heldCount < kLookAhead) {
+                    const unsigned c = nextCount.fetch_add(1, std::memory_order_relaxed);
+                    if (c < count) {
+                        int slot = 0;
+                        for (bool used = true; used; slot += used) {
+                            used = false;
+                            for (int k = 0; k < heldCount; ++k) used = used || held[k].slot == slot;
+                        }
+                        WalkDeferringWind(plan, c, ranges[c], slots[slot]);
+                        const uint64_t drawn = uint64_t{slots[slot].count} * CWindField::kTurbulenceDraws;
+                        const uint64_t last =
+                            c == 0 ? kPublishedTotal : published[c - 1].load(std::memory_order_acquire);
+                        published[c].store(last & kPublishedTotal ? kPublishedTotal | ((last & kPublishedValue) + drawn)
+                                                                  : kPublishedCount | drawn,
+                                           std::memory_order_release);
+                        held[heldCount++] = {c, slot};
+                        idle = 0;
+                        continue;
+                    }
+                    more = false;
+                }
+                if (++idle > 100) std::this_thread::yield();
+            }
+        };
+        const unsigned parts = std::min(threads, count);
+        ParallelFor(parts, parts, work);
+    }
+
+    // Whether a look-back plan may defer its wind's numbers: its ranges fit the slots.
+    static bool DefersWind(const SetPlan& plan, unsigned threads)
+    {
+        return plan.straight.usable && plan.straight.windDeferrable &&
+               std::min(threads, plan.ranges) <= kMaxDeferringThreads &&
+               uint64_t{plan.end - plan.begin} <= uint64_t{kRangeRecords} * plan.ranges;
+    }
+
     // The walks of every set, then its lists and the links that point at particles no longer
     // born. Returns the sequence's seed after every draw.
     uint32_t WalkSets(uint32_t seed, unsigned threads)
@@ -737,7 +898,9 @@ struct CFusedPass::Work {
                 }
                 Walk(plan, r, range);
             };
-            if (lookBack)
+            if (lookBack && DefersWind(plan, threads))
+                LookBackDeferringWind(plan, seed, threads);
+            else if (lookBack)
                 LookBackWalks(plan, seed, threads);
             else
                 ParallelFor(std::min(threads, plan.ranges), plan.ranges, walk);

@@ -51,6 +51,9 @@ struct PassProfile {
     bool passesMovesOn = false;
     // May end particles' lives: links to them must be cut after the walk.
     bool kills = false;
+    // Reads the particles' acceleration or changes it other than by adding a force in the
+    // forces' place, so it must see every force added before it.
+    bool seesForces = false;
 };
 
 class CSimulationActor {

@@ -53,8 +53,19 @@ public:
     int DrawsAt(const Vector3D& position) const
     {
         if (turbulence_ == 0.0) return 0;
-        return boundingRadius_ != 0.0 && Length(position - WorldPosition()) >= boundingRadius_ ? 0 : 3;
+        return boundingRadius_ != 0.0 && Length(position - WorldPosition()) >= boundingRadius_ ? 0 : kTurbulenceDraws;
     }
+    // The numbers a turbulent push draws.
+    static constexpr int kTurbulenceDraws = 3;
+
+    // ForceAt in two parts. The falloff f at `position` (1 without a sphere): false outside
+    // the sphere, where the push is zero and draws nothing.
+    bool FalloffAt(const Vector3D& position, double& f) const;
+    // The push with falloff f on a particle at `position`.
+    Vector3D ForceWithFalloff(double f, const Vector3D& position, RandomStream& random) const;
+    // Whether the push needs nothing of the particle but its strength (no swirl, no pull
+    // towards the axis), so that the numbers can be drawn after the particle has moved on.
+    bool PushNeedsOnlyStrength() const { return swirlStrength_ == 0.0 && inwardStrength_ == 0.0; }
 
     // Radius of the sphere outside which the wind does nothing, metres; 0 is unbounded.
     double BoundingRadius() const { return boundingRadius_; }
@@ -92,19 +103,29 @@ private:
     double falloffWidth_ = 0.0;
 };
 
-inline Vector3D CWindField::ForceAt(const Vector3D& position, RandomStream& random) const
+inline bool CWindField::FalloffAt(const Vector3D& position, double& f) const
 {
-    // The particle's place relative to the wind, only where it is used: computed ahead of
-    // need, its loads would wait for the integrator's stores to the position.
-    const auto relative = [&] { return position - WorldPosition(); };
-
-    double f = 1.0;
+    f = 1.0;
     if (boundingRadius_ != 0.0) {
-        const double d = Length(relative());
-        if (d >= boundingRadius_) return {};
+        // The particle's place relative to the wind, only where it is used: computed ahead of
+        // need, its loads would wait for the integrator's stores to the position.
+        const double d = Length(position - WorldPosition());
+        if (d >= boundingRadius_) return false;
         if (falloffWidth_ > 0.0) f = (boundingRadius_ - d) / falloffWidth_;
     }
+    return true;
+}
 
+inline Vector3D CWindField::ForceAt(const Vector3D& position, RandomStream& random) const
+{
+    double f;
+    if (!FalloffAt(position, f)) return {};
+    return ForceWithFalloff(f, position, random);
+}
+
+inline Vector3D CWindField::ForceWithFalloff(double f, const Vector3D& position, RandomStream& random) const
+{
+    const auto relative = [&] { return position - WorldPosition(); };
     const double s = forwardStrength_ * f;
     Vector3D force = direction_ * s;
 
