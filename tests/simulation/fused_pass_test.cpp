@@ -429,3 +429,104 @@ TEST(FusedPass, BirthsSharedAmongThreadsGiveTheBitsOfSerialOnes)
         EXPECT_EQ(fused->rate.EmittedCount(), reference->rate.EmittedCount());
     }
 }
+
+namespace {
+
+// A wind inside a sphere with a falloff, the only stage that draws, with gravity before or
+// after it or none, a floor that may steer particles away, and colour by age or by
+// acceleration: when nothing after the forces reads the acceleration, the walk leaves the
+// wind's numbers to be drawn after it.
+struct WindOptions {
+    const char* name;
+    int gravity;  // 0 none, 1 before the wind, 2 after it
+    bool box, avoids, byAcceleration;
+};
+
+struct WindScene {
+    CSimulationWorld world;
+    CParticleSet set;
+    CFountainEmitter fountain;
+    CDeathActor death;
+    CGravityActor gravity;
+    CWindField wind;
+    CCollisionBox box;
+    CColorByVariable colour;
+
+    explicit WindScene(const WindOptions& o)
+    {
+        set.SetCapacity(60000);
+        world.AddSet(set);
+        world.SetSubsteps(2);
+        fountain.Parameters().birthRate = 120000.0;
+        fountain.Parameters().maxSpread = 1.0;
+        death.SetDeathValue(0.3);
+        gravity.SetLocalRotation(QuaternionFromHPB({0.0, 1.5707963, 0.0}));
+        wind.SetLocalPosition({0.0, 0.5, 0.0});
+        wind.SetLocalRotation(QuaternionFromHPB({0.4, 0.2, 0.0}));
+        wind.SetBoundingRadius(2.0);
+        wind.SetFalloffFraction(0.4);
+        wind.SetTurbulence(1.5);
+        box.SetLocalPosition({0.0, -0.3, 0.0});
+        box.SetLocalSize({4.0, 0.4, 4.0});
+        if (o.avoids) box.SetAvoidTime(0.05);
+        if (o.byAcceleration) colour.SetVariable(kShadeByAcceleration);
+        colour.Path().Insert(3.0, PackColour(200, 20, 30, 255));
+        colour.Path().RecomputeSegments();
+        std::vector<CSimulationActor*> actors{&fountain, &death};
+        if (o.gravity == 1) actors.push_back(&gravity);
+        actors.push_back(&wind);
+        if (o.gravity == 2) actors.push_back(&gravity);
+        if (o.box) actors.push_back(&box);
+        actors.push_back(&colour);
+        for (CSimulationActor* actor : actors) {
+            actor->AddAffectedSet(set);
+            world.AddActor(*actor);
+        }
+        world.SetTime(0.0);
+        // Half the records alive from the start, in and out of the sphere, moving.
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<double> u(-1.0, 1.0);
+        for (uint32_t i = 0; i < set.Capacity(); i += 2) {
+            Particle& p = set.Records()[i];
+            p.birthTime = -0.1f * static_cast<float>(i % 3);
+            p.position = {3.0 * u(rng), 0.5 + u(rng), 3.0 * u(rng)};
+            p.previousPosition = p.position;
+            p.velocity = {u(rng), 2.0 * u(rng), u(rng)};
+        }
+        set.RebuildLists();
+    }
+};
+
+}  // namespace
+
+TEST(FusedPass, AWindDrawingAfterTheWalkGivesTheBitsOfTheActorsRunOneByOne)
+{
+    constexpr int kFrames = 4;
+    std::vector<unsigned> counts{1, 2, 4};
+    if (MachineThreadCount() > 4) counts.push_back(MachineThreadCount());
+    const WindOptions options[] = {
+        {"wind, then gravity, a floor", 2, true, false, false},
+        {"gravity, then wind, a floor", 1, true, false, false},
+        {"the wind alone", 0, false, false, false},
+        {"a floor that steers away", 2, true, true, false},
+        {"colour by acceleration", 1, true, false, true},
+    };
+    for (const WindOptions& o : options) {
+        SCOPED_TRACE(o.name);
+        auto reference = std::make_unique<WindScene>(o);
+        SetUnitRandomSeed(kSeed);
+        for (int f = 0; f < kFrames; ++f) AdvanceOneByOne(reference->world, kFrame);
+        const uint32_t seed = UnitRandomSeed();
+        ASSERT_GT(reference->set.AliveList().count, 20000u);
+        for (unsigned threads : counts) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            auto fused = std::make_unique<WindScene>(o);
+            ASSERT_EQ(fused->world.SetThreadCount(threads), threads);
+            SetUnitRandomSeed(kSeed);
+            for (int f = 0; f < kFrames; ++f) fused->world.Advance(kFrame);
+            const std::vector<uint64_t> got = Bits(fused->set), want = Bits(reference->set);
+            EXPECT_TRUE(got == want) << FirstDifference(got, want);
+            EXPECT_EQ(UnitRandomSeed(), seed);
+        }
+    }
+}
