@@ -370,9 +370,23 @@ void FinishDeferredWind(const SetPlan& plan, unsigned r, const DeferredWind& def
 {
     const Straight& st = plan.straight;
     Particle* const records = plan.set->Records() + plan.RangeBegin(r);
+    const uint32_t words = (plan.RangeBegin(r + 1) - plan.RangeBegin(r) + kBlockRecords - 1) / kBlockRecords;
+    // The walk has gone on since, so the accelerations may have left the nearest caches: they
+    // are fetched some pushes ahead.
+    constexpr int kAhead = 8;
+    uint32_t aheadWord = 0;
+    uint64_t aheadBits = words > 0 ? deferred.pushed[0] : 0;
+    const auto fetchNext = [&] {
+        while (aheadBits == 0 && ++aheadWord < words) aheadBits = deferred.pushed[aheadWord];
+        if (aheadBits == 0) return;
+        __builtin_prefetch(&records[aheadWord * kBlockRecords + __builtin_ctzll(aheadBits)].acceleration, 1);
+        aheadBits &= aheadBits - 1;
+    };
+    for (int j = 0; j < kAhead; ++j) fetchNext();
     uint32_t k = 0;
     for (uint32_t word = 0; k < deferred.count; ++word) {
         ForEachBit(deferred.pushed[word], [&](unsigned i) {
+            fetchNext();
             Particle& p = records[word * kBlockRecords + i];
             const Vector3D force = st.wind->ForceWithFalloff(deferred.falloff[k++], p.position, random);
             Vector3D acceleration = p.acceleration;
