@@ -3,6 +3,11 @@
 // turbulence, a swirl around its axis and a pull towards its axis.
 #pragma once
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "geometry/vector3d.h"
 #include "particles/particle.h"
 #include "particles/unit_random.h"
@@ -53,7 +58,8 @@ public:
     int DrawsAt(const Vector3D& position) const
     {
         if (turbulence_ == 0.0) return 0;
-        return boundingRadius_ != 0.0 && Length(position - WorldPosition()) >= boundingRadius_ ? 0 : kTurbulenceDraws;
+        double d;
+        return boundingRadius_ != 0.0 && Outside(position - WorldPosition(), d) ? 0 : kTurbulenceDraws;
     }
     // The numbers a turbulent push draws.
     static constexpr int kTurbulenceDraws = 3;
@@ -93,6 +99,30 @@ public:
     double FalloffWidth() const { return falloffWidth_; }
 
 private:
+    // Whether a particle at `relative` to the wind lies outside the sphere: whether its
+    // distance, which goes to `d` when it is needed, is at least the radius. For the radius of
+    // the last Update the squared distance is compared with the least square whose root reaches
+    // the radius (the root is monotonic, so the answer is the same) and the root is left for
+    // the falloff; NaN in `d` when it was not taken.
+    bool Outside(const Vector3D& relative, double& d) const
+    {
+        const double squared = Dot(relative, relative);
+        if (outside_.set && std::bit_cast<uint64_t>(boundingRadius_) == std::bit_cast<uint64_t>(outside_.radius)) {
+            d = falloffWidth_ > 0.0 ? std::sqrt(squared) : std::numeric_limits<double>::quiet_NaN();
+            return squared >= outside_.squared;
+        }
+        d = std::sqrt(squared);
+        return d >= boundingRadius_;
+    }
+    // The least square whose root is at least `radius`, for a finite radius above 0.
+    static double LeastSquareReaching(double radius);
+
+    struct OutsideTest {
+        bool set = false;  // for a finite radius above 0
+        double radius = 0.0;
+        double squared = 0.0;
+    };
+    OutsideTest outside_;
     double boundingRadius_ = 0.0;
     double falloffFraction_ = 0.0;
     double forwardStrength_ = 1.0;
@@ -109,8 +139,8 @@ inline bool CWindField::FalloffAt(const Vector3D& position, double& f) const
     if (boundingRadius_ != 0.0) {
         // The particle's place relative to the wind, only where it is used: computed ahead of
         // need, its loads would wait for the integrator's stores to the position.
-        const double d = Length(position - WorldPosition());
-        if (d >= boundingRadius_) return false;
+        double d;
+        if (Outside(position - WorldPosition(), d)) return false;
         if (falloffWidth_ > 0.0) f = (boundingRadius_ - d) / falloffWidth_;
     }
     return true;
