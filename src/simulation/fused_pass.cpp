@@ -649,8 +649,10 @@ struct CFusedPass::Work {
         while (born.count < limit && at < end) {
             const uint32_t window = std::min(end - at, std::max(limit - born.count, kRangeRecords));
             const unsigned parts =
-                threads <= 1 ? 1
-                             : std::clamp<unsigned>((window + kRangeRecords - 1) / kRangeRecords, 1, kMaxRanges);
+                threads <= 1
+                    ? 1
+                    : static_cast<unsigned>(std::clamp<uint64_t>((uint64_t{window} + kRangeRecords - 1) / kRangeRecords,
+                                                                 1, kMaxRanges));
             const auto partBegin = [&](unsigned r) {
                 return at + static_cast<uint32_t>(uint64_t{window} * r / parts);
             };
