@@ -42,8 +42,10 @@ public:
     // The placement evaluation, then the aim at the target, the view and the icon's
     // transform. The world calls it at every step, so the view follows animated host items.
     void Update(double time) override;
-    void ApplyToSet(CParticleSet&) override {}
-    void ApplyToParticle(Particle&) override {}
+    void ApplyToSet(CParticleSet&) final {}
+    void ApplyToParticle(Particle&) final {}
+    // Its Update places the view only, so it does not part the walk of its neighbours.
+    PassKind Kind() const override { return PassKind::kNoParticles; }
 
     // The edited values; the page's edit boxes attach to them.
     Vector3D& Position() { return position_; }

@@ -133,8 +133,9 @@ public:
     // Empty (begin == end) when nothing lives.
     uint32_t LivingBegin() const;
     uint32_t LivingEnd() const;
-    // Index bound of the unborn list: no unborn record lies before it.
+    // Index bounds of the unborn list: no unborn record lies outside [begin, end).
     uint32_t UnbornBegin() const { return Bound(lists_[StateIndex(ParticleState::Unborn)].first_); }
+    uint32_t UnbornEnd() const { return Bound(lists_[StateIndex(ParticleState::Unborn)].end_); }
     // Index bounds of the dead list: no dead record lies outside [begin, end).
     uint32_t DeadBegin() const { return Bound(lists_[StateIndex(ParticleState::Dead)].first_); }
     uint32_t DeadEnd() const { return Bound(lists_[StateIndex(ParticleState::Dead)].end_); }

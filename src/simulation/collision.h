@@ -192,6 +192,15 @@ public:
         if (!IsFlat()) Collide(particle);
     }
     PassKind Kind() const override { return PassKind::kCollision; }
+    // A collision is a move of its own, and it marks collision times.
+    PassProfile Profile() const override
+    {
+        PassProfile profile;
+        profile.idle = IsFlat();
+        profile.passesMovesOn = true;
+        profile.seesForces = Avoids();
+        return profile;
+    }
     // ApplyToParticle of a box that is not flat. Most particles are far from the box: they
     // cost two transforms and containment tests; the rest goes out of line.
     [[gnu::always_inline]] void Collide(Particle& p) const

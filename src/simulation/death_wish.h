@@ -37,6 +37,17 @@ public:
     // The take decision for a particle that meets the criterion.
     void ApplyToParticle(Particle& particle) final;
     PassKind Kind() const override { return PassKind::kDeath; }
+    // Draws for a take decision; by speed, who is taken depends on the moves.
+    PassProfile Profile() const override
+    {
+        const bool bySpeed = method_ == kDeathBySlowness || method_ == kDeathByQuickness;
+        PassProfile profile;
+        profile.draws = Draws();
+        profile.drawsReadMoves = profile.passesMovesOn = bySpeed;
+        profile.fillsDyingList = preDeathDuration_ != 0.0;
+        profile.kills = true;
+        return profile;
+    }
 
     // The pass's step for one particle by the list it is in: an alive particle that meets
     // the criterion faces the take decision, a dying one whose pre-death time is over dies.

@@ -2,11 +2,13 @@
 // finishing of a birth at the emitter's world placement.
 #include "simulation/fountain_emitter.h"
 
+#include <bit>
+#include <new>
+
 #include "geometry/matrix4d.h"
 #include "geometry/quaternion.h"
 #include "particles/particle_set.h"
-#include "particles/unit_random.h"
-#include "simulation/trigonometry.h"
+#include "simulation/parallel_for.h"
 
 namespace nimbrel {
 
@@ -26,16 +28,26 @@ void CEmitter::ApplyToSet(CParticleSet& set)
 BirthRange CEmitter::GiveBirths(CParticleSet& set)
 {
     BirthRange born;
+    uint32_t n = BirthLimit();
+    if (n == 0) return born;
+    PrepareBirths(std::min(n, set.UnbornList().count), 1);
     // The list stays as it is while births change times; the rebuild sorts them afterwards.
     for (Particle& p : set.UnbornList()) {
         if (!p.IsUnborn()) continue;
         ApplyToParticle(p);
         born.Add(static_cast<uint32_t>(&p - set.Records()));
+        if (--n == 0) break;
     }
+    NoteBirths(born.count);
     return born;
 }
 
-void CEmitter::ApplyToParticle(Particle& particle) { FinishBirth(particle); }
+void CEmitter::ApplyToParticle(Particle& particle)
+{
+    DrawFromUnitRandom([&](RandomStream& random) { Bear(particle, random); });
+}
+
+void CEmitter::Bear(Particle& particle, RandomStream&) const { FinishBirth(particle); }
 
 void CEmitter::FinishBirth(Particle& p) const
 {
@@ -100,46 +112,82 @@ void CRateEmitter::RestoreState(const ActorState& state)
     birthsDue_ = static_cast<int32_t>(state.values[2]);
 }
 
-BirthRange CRateEmitter::GiveBirths(CParticleSet& set)
+void CRateEmitter::Bear(Particle& particle, RandomStream& random) const
 {
-    BirthRange born;
-    int32_t n = birthsDue_;
-    if (n <= 0) return born;
-    for (Particle& p : set.UnbornList()) {
-        if (!p.IsUnborn()) continue;
-        ApplyToParticle(p);
-        ++emitted_;
-        born.Add(static_cast<uint32_t>(&p - set.Records()));
-        if (--n == 0) break;
-    }
-    return born;
-}
-
-void CRateEmitter::ApplyToParticle(Particle& particle)
-{
-    particle.velocity = InitialVelocity();
+    particle.velocity = InitialVelocity(random);
     FinishBirth(particle);
 }
 
-Vector3D CRateEmitter::InitialVelocity()
+void CRateEmitter::NoteBirths(uint32_t count)
+{
+    emitted_ += count;
+    if (!TableServes()) halfAngles_.untabled += count;
+}
+
+Vector3D CRateEmitter::InitialVelocity(RandomStream& random) const
 {
     const RateEmitterParameters& q = parameters_;
-    const double speed = q.minSpeed + UnitRandom() * (q.maxSpeed - q.minSpeed);
-    const double half = (q.minSpread + UnitRandom() * (q.maxSpread - q.minSpread)) * 0.5;
-    const SineCosine& c = TurnAngle(UnitRandomIndex());  // 2π × UnitRandom()
-    const SineCosine h = PortableSineCosine(half);
+    const double speed = q.minSpeed + random.Next() * (q.maxSpeed - q.minSpeed);
+    const SineCosine h = HalfAngle(random.NextIndex());
+    const SineCosine& c = TurnAngle(random.NextIndex());  // 2π × UnitRandom()
     return {c.cosine * h.sine * speed, c.sine * h.sine * speed, h.cosine * speed};
+}
+
+// --- The cone's half-angles -------------------------------------------------------------------
+
+namespace {
+
+// The half-angle of the cone for a spread index: what a birth computes.
+SineCosine ComputedHalfAngle(const RateEmitterParameters& q, uint32_t index)
+{
+    return PortableSineCosine((q.minSpread + RandomValueOf(index) * (q.maxSpread - q.minSpread)) * 0.5);
+}
+
+bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+}  // namespace
+
+CRateEmitter::HalfAngleTable::HalfAngleTable() : values(new (std::nothrow) SineCosine[kRandomValueCount]) {}
+
+bool CRateEmitter::TableServes() const
+{
+    return halfAngles_.filled && SameBits(halfAngles_.minSpread, parameters_.minSpread) &&
+           SameBits(halfAngles_.maxSpread, parameters_.maxSpread);
+}
+
+SineCosine CRateEmitter::HalfAngle(uint32_t index) const
+{
+    return TableServes() ? halfAngles_.values[index & 0x7FFFu] : ComputedHalfAngle(parameters_, index);
+}
+
+void CRateEmitter::PrepareBirths(uint32_t births, unsigned threads)
+{
+    HalfAngleTable& table = halfAngles_;
+    if (!table.values || TableServes()) return;
+    // The table costs about as much as as many births as it has entries: it is filled once
+    // that many would use it.
+    if (table.untabled + uint64_t{births} < kRandomValueCount) return;
+    constexpr unsigned kParts = 64;
+    auto fill = [&](unsigned part) {
+        for (uint32_t i = part * (kRandomValueCount / kParts); i < (part + 1) * (kRandomValueCount / kParts); ++i)
+            table.values[i] = ComputedHalfAngle(parameters_, i);
+    };
+    ParallelFor(threads, kParts, fill);
+    table.minSpread = parameters_.minSpread;
+    table.maxSpread = parameters_.maxSpread;
+    table.filled = true;
+    table.untabled = 0;
 }
 
 // --- CEllipseEmitter --------------------------------------------------------------------------
 
-void CEllipseEmitter::ApplyToParticle(Particle& particle)
+void CEllipseEmitter::Bear(Particle& particle, RandomStream& random) const
 {
-    const double radius = UnitRandom();
-    const SineCosine& a = TurnAngle(UnitRandomIndex());  // 2π × UnitRandom()
-    const SineCosine& b = TurnAngle(UnitRandomIndex());
+    const double radius = random.Next();
+    const SineCosine& a = TurnAngle(random.NextIndex());  // 2π × UnitRandom()
+    const SineCosine& b = TurnAngle(random.NextIndex());
     particle.position = {radius * b.sine * a.sine, radius * b.cosine, radius * b.sine * a.cosine};
-    CRateEmitter::ApplyToParticle(particle);
+    CRateEmitter::Bear(particle, random);
 }
 
 }  // namespace nimbrel

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "particles/particle_set.h"
@@ -35,6 +36,11 @@ constexpr uint32_t kRangeRecords = 2048;
 constexpr uint64_t kPublishedCount = 1ull << 62;
 constexpr uint64_t kPublishedTotal = 1ull << 63;
 constexpr uint64_t kPublishedValue = kPublishedCount - 1;
+// Ranges a look-back walk's thread keeps counted or walked ahead of its seeds: 768 KB of
+// records.
+constexpr int kLookAhead = 3;
+// Threads that may defer the wind's numbers in a look-back walk, each with kLookAhead slots.
+constexpr unsigned kMaxDeferringThreads = 32;
 
 enum class Step : uint8_t { kIntegrate, kRebuild, kDeath, kGravity, kWind, kCollision, kColour, kShading };
 
@@ -44,6 +50,7 @@ struct Stage {
     CSimulationActor* actor;
     double dt;      // the integrator's step
     int draw;       // the stage's slot among the set's drawing stages, or -1
+    PassProfile profile;  // the actor's answers as of its Update
 };
 
 // A set's stages when each kind comes at most once, in the order the actors' priorities give
@@ -64,6 +71,9 @@ struct Straight {
     bool windFirst;
     bool windSteady;      // the wind's push is the same everywhere: windForce
     Vector3D windForce;
+    // The wind's numbers may be drawn after the walk: its push needs only the falloff, and
+    // nothing after the forces reads or changes the acceleration.
+    bool windDeferrable;
     const CCollisionBox* box;
     const CColorByVariable* colour;
     const CCollisionShading* fade;
@@ -109,6 +119,8 @@ struct alignas(64) Range {
     bool links;
     AgeColourMemo shade;
     uint64_t aliveDraws, dyingDraws;  // of the stage being counted
+    uint32_t unborn, firstBirth;      // a birth part's candidates, and its first birth's number
+    BirthRange born;
 };
 
 bool IsLiving(const Particle& p) { return p.InLivingList(); }
@@ -121,6 +133,17 @@ RandomStream& StreamFor(Range& range, int draw, const Particle& p)
     return p.list == ParticleState::Dying ? range.dying[draw] : range.alive[draw];
 }
 
+// How many numbers a drawing stage draws for a particle in the state it has as the stage
+// starts: each kind's step follows the same tests.
+int DrawsFor(const Stage& st, const Particle& p)
+{
+    switch (st.step) {
+    case Step::kWind: return IsLiving(p) ? static_cast<const CWindField*>(st.actor)->DrawsAt(p.position) : 0;
+    case Step::kDeath: return static_cast<const CDeathActor*>(st.actor)->DrawsFor(p);
+    default: return 0;
+    }
+}
+
 // Runs stages [0, stop) of the plan on one particle. Counting, it runs only what decides
 // whether the last stage draws (deaths, and the moves when `moves`) and counts that stage's
 // draws instead of running it.
@@ -131,10 +154,8 @@ void RunStages(const Stage* stages, int stop, Particle& p, Range& range, bool mo
     for (int s = 0; s < stop; ++s) {
         const Stage& st = stages[s];
         if (kCounting && s == stop - 1) {
-            const int draws = st.step == Step::kWind
-                                  ? (IsLiving(p) ? static_cast<const CWindField*>(st.actor)->DrawsAt(p.position) : 0)
-                                  : static_cast<const CDeathActor*>(st.actor)->DrawsFor(p);
-            (p.list == ParticleState::Dying ? range.dyingDraws : range.aliveDraws) += static_cast<uint64_t>(draws);
+            (p.list == ParticleState::Dying ? range.dyingDraws : range.aliveDraws) +=
+                static_cast<uint64_t>(DrawsFor(st, p));
             return;
         }
         switch (st.step) {
@@ -196,8 +217,39 @@ void RunStages(const Stage* stages, int stop, Particle& p, Range& range, bool mo
     return true;
 }
 
+// RunStraightFront for a walk that draws the wind's numbers afterwards: a particle that the
+// wind pushes keeps the acceleration it had before the forces, and its falloff goes to
+// `falloff` for FinishDeferredWind; the others get their forces now.
+[[gnu::always_inline]] inline bool RunStraightFrontDeferred(const Straight& st, Particle& p, Range& range,
+                                                          double& falloff, bool& deferred)
+{
+    deferred = false;
+    if (st.integrate && IsLiving(p)) CIntegrator::Step(p, st.dt);
+    RunStraightLists(st, p, range);
+    if (!IsLiving(p)) return false;
+    if (st.wind->FalloffAt(p.position, falloff)) {
+        deferred = true;
+        return true;
+    }
+    // ForceAt's zero push outside the sphere, added where it would be.
+    Vector3D acceleration = p.acceleration;
+    if (st.windFirst) acceleration += Vector3D();
+    if (st.gravity) acceleration += st.gravity->Force();
+    if (!st.windFirst) acceleration += Vector3D();
+    p.acceleration = acceleration;
+    return true;
+}
+
 // Records a straight walk takes through each stage in turn: one bit each in a mask.
 constexpr uint32_t kBlockRecords = 64;
+
+// What a walk with the wind's numbers drawn afterwards leaves for them: which particles of
+// the range the wind pushes, and their falloffs in index order.
+struct DeferredWind {
+    uint64_t pushed[kRangeRecords / kBlockRecords];
+    double falloff[kRangeRecords];
+    uint32_t count;
+};
 
 // Particle i's bit of a mask.
 constexpr uint64_t BitIf(bool on, uint32_t i) { return uint64_t{on} << i; }
@@ -215,7 +267,9 @@ template <typename Each>
 // are those of one particle after another. The steps that only some particles need (a bounce,
 // an avoidance, a fade) run over a mask of them: a branch per particle on whether a particle
 // near the box is inside would be guessed wrong too often.
-void RunStraightBlock(const Straight& st, Particle* const block, uint32_t first, uint32_t n, Range& range)
+template <bool kDefer>
+void RunStraightBlock(const Straight& st, Particle* const block, uint32_t first, uint32_t n, Range& range,
+                      DeferredWind* deferred = nullptr, uint32_t word = 0)
 {
     const bool avoids = st.box && st.box->Avoids();
     const ShapeTestSpace space = st.box ? st.box->TestSpace() : ShapeTestSpace();
@@ -223,7 +277,18 @@ void RunStraightBlock(const Straight& st, Particle* const block, uint32_t first,
     for (uint32_t i = 0; i < n; ++i) {
         Particle& p = block[i];
         const ParticleState from = p.list;
-        const bool alive = RunStraightFront(st, p, range);
+        bool alive;
+        if constexpr (kDefer) {
+            double falloff;
+            bool pushed;
+            alive = RunStraightFrontDeferred(st, p, range, falloff, pushed);
+            if (pushed) {
+                deferred->pushed[word] |= uint64_t{1} << i;
+                deferred->falloff[deferred->count++] = falloff;
+            }
+        } else {
+            alive = RunStraightFront(st, p, range);
+        }
         range.changes.Note(first + i, from, p.list);
         if (p.link != kNoLink && alive) range.links = true;
         living |= BitIf(alive, i);
@@ -269,7 +334,7 @@ void Walk(const SetPlan& plan, unsigned r, Range& range)
         // read again for every particle.
         const Straight st = plan.straight;
         for (uint32_t first = begin; first < end; first += kBlockRecords)
-            RunStraightBlock(st, records + first, first, std::min(kBlockRecords, end - first), range);
+            RunStraightBlock<false>(st, records + first, first, std::min(kBlockRecords, end - first), range);
         return;
     }
     for (uint32_t i = begin; i < end; ++i) {
@@ -278,6 +343,58 @@ void Walk(const SetPlan& plan, unsigned r, Range& range)
         RunStages<false>(plan.stages, plan.stageCount, p, range);
         range.changes.Note(i, from, p.list);
         if (p.link != kNoLink && IsLiving(p)) range.links = true;
+    }
+}
+
+// Walk with the wind's numbers drawn afterwards, by FinishDeferredWind: a straight plan whose
+// wind is deferrable, over a range of at most kRangeRecords records.
+void WalkDeferringWind(const SetPlan& plan, unsigned r, Range& range, DeferredWind& deferred)
+{
+    range.changes = ListChanges();
+    range.links = false;
+    range.shade = AgeColourMemo();
+    Particle* const records = plan.set->Records();
+    const uint32_t begin = plan.RangeBegin(r), end = plan.RangeBegin(r + 1);
+    const Straight st = plan.straight;
+    deferred.count = 0;
+    for (uint32_t first = begin, word = 0; first < end; first += kBlockRecords, ++word) {
+        deferred.pushed[word] = 0;
+        RunStraightBlock<true>(st, records + first, first, std::min(kBlockRecords, end - first), range, &deferred,
+                               word);
+    }
+}
+
+// The wind's pushes that WalkDeferringWind left, drawing from `random` in index order, with the
+// forces added in the order the walk would have added them.
+void FinishDeferredWind(const SetPlan& plan, unsigned r, const DeferredWind& deferred, RandomStream random)
+{
+    const Straight& st = plan.straight;
+    Particle* const records = plan.set->Records() + plan.RangeBegin(r);
+    const uint32_t words = (plan.RangeBegin(r + 1) - plan.RangeBegin(r) + kBlockRecords - 1) / kBlockRecords;
+    // The walk has gone on since, so the accelerations may have left the nearest caches: they
+    // are fetched some pushes ahead.
+    constexpr int kAhead = 8;
+    uint32_t aheadWord = 0;
+    uint64_t aheadBits = words > 0 ? deferred.pushed[0] : 0;
+    const auto fetchNext = [&] {
+        while (aheadBits == 0 && ++aheadWord < words) aheadBits = deferred.pushed[aheadWord];
+        if (aheadBits == 0) return;
+        __builtin_prefetch(&records[aheadWord * kBlockRecords + __builtin_ctzll(aheadBits)].acceleration, 1);
+        aheadBits &= aheadBits - 1;
+    };
+    for (int j = 0; j < kAhead; ++j) fetchNext();
+    uint32_t k = 0;
+    for (uint32_t word = 0; k < deferred.count; ++word) {
+        ForEachBit(deferred.pushed[word], [&](unsigned i) {
+            fetchNext();
+            Particle& p = records[word * kBlockRecords + i];
+            const Vector3D force = st.wind->ForceWithFalloff(deferred.falloff[k++], p.position, random);
+            Vector3D acceleration = p.acceleration;
+            if (st.windFirst) acceleration += force;
+            if (st.gravity) acceleration += st.gravity->Force();
+            if (!st.windFirst) acceleration += force;
+            p.acceleration = acceleration;
+        });
     }
 }
 
@@ -306,22 +423,24 @@ void Count(const SetPlan& plan, int stage, bool moves, unsigned r, Range& range)
     }
 }
 
-// Whether the draws of a stage depend on where the particles are or how fast they move:
-// the wind's inside a bounding sphere, the death wish's for the speed methods, and any stage's
-// after a death wish by speed or after a collision.
+// Whether the draws of a stage depend on where the particles are or how fast they move: its
+// own count reads them, or a stage before it passes them on.
 bool DrawsDependOnMoves(const Stage* stages, int stage)
 {
-    const auto bySpeed = [](const Stage& st) {
-        const int32_t method = static_cast<const CDeathActor*>(st.actor)->Method();
-        return method == kDeathBySlowness || method == kDeathByQuickness;
-    };
-    for (int s = 0; s <= stage; ++s) {
-        const Stage& st = stages[s];
-        if (st.step == Step::kDeath && bySpeed(st)) return true;
-        if (st.step == Step::kCollision && s < stage) return true;
-        if (s == stage && st.step == Step::kWind && static_cast<const CWindField*>(st.actor)->BoundingRadius() != 0.0)
-            return true;
-    }
+    if (stages[stage].profile.drawsReadMoves) return true;
+    for (int s = 0; s < stage; ++s)
+        if (stages[s].profile.passesMovesOn) return true;
+    return false;
+}
+
+// Whether a drawing stage may meet particles of the dying list: the list is empty at this
+// stage unless it was not at the start or a stage before it fills it.
+bool DrawsSeeDying(const CParticleSet& set, const Stage* stages, int stage)
+{
+    if (!stages[stage].profile.drawsForDying) return false;
+    if (!set.DyingList().Empty()) return true;
+    for (int s = 0; s < stage; ++s)
+        if (stages[s].profile.fillsDyingList) return true;
     return false;
 }
 
@@ -339,13 +458,6 @@ Step StepOf(PassKind kind)
     }
 }
 
-bool StageDraws(const Stage& st)
-{
-    if (st.step == Step::kWind) return static_cast<const CWindField*>(st.actor)->Draws();
-    if (st.step == Step::kDeath) return static_cast<const CDeathActor*>(st.actor)->Draws();
-    return false;
-}
-
 }  // namespace
 
 struct CFusedPass::Work {
@@ -355,11 +467,14 @@ struct CFusedPass::Work {
     int drawCount = 0;
     Range ranges[kMaxRanges];
     std::atomic<uint64_t> published[kMaxRanges];
+    std::atomic<unsigned> nextCount{0};  // kLookBack's next range to claim
+    DeferredWind deferred[kMaxDeferringThreads][kLookAhead];
+    uint32_t walks = 0;  // over records, in this group
 
     // How the ranges of the drawing stages get their seeds:
     // - kOneRange: one stage walked as one range starts at the sequence's seed;
-    // - kLookBack: one stage that draws only for alive particles: each range counts its draws
-    //   just before its walk and adds those of the ranges before it as they are published;
+    // - kLookBack: one stage that draws only for alive particles: the ranges are counted in
+    //   order as the walks go, each walk starting once the ranges before it are counted;
     // - kCounted: each stage's draws are counted range by range beforehand (a walk up to that
     //   stage on copies, the earlier stages' draws already seeded).
     enum Seeding { kNoDraws, kOneRange, kLookBack, kCounted };
@@ -386,23 +501,25 @@ struct CFusedPass::Work {
     bool Plan(Entry* first, Entry* last)
     {
         planCount = drawCount = 0;
+        walks = 0;
         for (Entry* e = first; e != last; e = e->next) {
             CSimulationActor* actor = e->object;
             const PassKind kind = actor->Kind();
+            if (kind == PassKind::kNoParticles) continue;
             for (CParticleSet* set : actor->AffectedSets()) {
                 SetPlan* plan = PlanFor(set);
                 if (!plan || plan->stageCount == kMaxStages) return false;
                 if (kind == PassKind::kEmitter && plan->stageCount > 0 &&
                     plan->stages[plan->stageCount - 1].step == Step::kRebuild)
                     continue;
-                plan->stages[plan->stageCount++] = {StepOf(kind), actor, 0.0, -1};
-                if (kind == PassKind::kDeath) plan->hasDeath = true;
+                plan->stages[plan->stageCount++] = {StepOf(kind), actor, 0.0, -1, {}};
             }
         }
         return true;
     }
 
-    // What the updates decide: the integrator's step, and boxes that collide with nothing.
+    // What the updates decide: each actor's profile, the integrator's step, and the actors
+    // idle in this substep.
     void Settle()
     {
         for (int i = 0; i < planCount; ++i) {
@@ -410,8 +527,10 @@ struct CFusedPass::Work {
             int kept = 0;
             for (int s = 0; s < plan.stageCount; ++s) {
                 Stage st = plan.stages[s];
-                if (st.step == Step::kCollision && static_cast<const CCollisionBox*>(st.actor)->IsFlat()) continue;
+                st.profile = st.actor->Profile();
+                if (st.profile.idle) continue;
                 if (st.step == Step::kIntegrate) st.dt = static_cast<const CIntegrator*>(st.actor)->Dt();
+                if (st.profile.kills) plan.hasDeath = true;
                 plan.stages[kept++] = st;
             }
             plan.stageCount = kept;
@@ -423,27 +542,19 @@ struct CFusedPass::Work {
     bool NumberDraws(Entry* first, Entry* last)
     {
         for (Entry* e = first; e != last; e = e->next) {
+            if (e->object->Kind() == PassKind::kNoParticles) continue;
             for (CParticleSet* set : e->object->AffectedSets()) {
                 SetPlan* plan = PlanFor(set);
                 for (int s = 0; s < plan->stageCount; ++s) {
                     Stage& st = plan->stages[s];
-                    if (st.actor != e->object || !StageDraws(st)) continue;
+                    if (st.actor != e->object || !st.profile.draws) continue;
                     if (drawCount == kMaxDraws || plan->drawCount == kMaxSetDraws) return false;
                     Draw& d = draws[drawCount++];
                     d.plan = static_cast<int>(plan - plans);
                     d.slot = st.draw = plan->drawCount++;
                     d.stage = s;
                     d.moves = DrawsDependOnMoves(plan->stages, s);
-                    // The dying list is empty at this stage unless it was not at the start or
-                    // a death wish before it lets particles die slowly.
-                    d.seesDying = false;
-                    if (st.step == Step::kWind) {
-                        d.seesDying = !set->DyingList().Empty();
-                        for (int b = 0; b < s; ++b)
-                            if (plan->stages[b].step == Step::kDeath &&
-                                static_cast<const CDeathActor*>(plan->stages[b].actor)->PreDeathDuration() != 0.0)
-                                d.seesDying = true;
-                    }
+                    d.seesDying = DrawsSeeDying(*set, plan->stages, s);
                 }
             }
         }
@@ -487,6 +598,9 @@ struct CFusedPass::Work {
                     st.windDraw = stage.draw;
                     st.windFirst = !st.gravity;
                     st.windSteady = st.wind->IsSteady();
+                    st.windDeferrable = st.windDraw >= 0 && !st.windSteady && st.wind->PushNeedsOnlyStrength();
+                    for (int later = s + 1; later < plan.stageCount; ++later)
+                        if (plan.stages[later].profile.seesForces) st.windDeferrable = false;
                     if (st.windSteady) {
                         RandomStream none{0};
                         st.windForce = st.wind->ForceAt(Vector3D(), none);
@@ -503,20 +617,76 @@ struct CFusedPass::Work {
     }
 
     // Births, in actor order, through the one sequence.
-    void GiveBirths(Entry* first, Entry* last)
+    void GiveBirths(Entry* first, Entry* last, unsigned threads)
     {
         for (Entry* e = first; e != last; e = e->next) {
             if (e->object->Kind() != PassKind::kEmitter) continue;
             auto* emitter = static_cast<CEmitter*>(e->object);
             for (CParticleSet* set : emitter->AffectedSets()) {
                 if (set->UnbornList().Empty()) continue;
-                const BirthRange born = emitter->GiveBirths(*set);
-                if (born.Empty()) continue;
-                SetPlan* plan = PlanFor(set);
-                plan->born.Add(born.first);
-                plan->born.Add(born.last);
+                PlanFor(set)->born.Merge(GiveBirths(*emitter, *set, threads));
             }
         }
+    }
+
+    // What CEmitter::GiveBirths does, in parts across threads. The births go to the first
+    // unborn records in index order, and each draws the same count of numbers, so a part's
+    // first birth starts at the seed skipped ahead by that count for every birth before it.
+    // The records are taken in windows of about as many as births are still due: a window's
+    // parts count their unborn records, then give births.
+    BirthRange GiveBirths(CEmitter& emitter, CParticleSet& set, unsigned threads)
+    {
+        BirthRange born;
+        const uint32_t limit = emitter.BirthLimit();
+        if (limit == 0) return born;
+        emitter.PrepareBirths(std::min(limit, set.UnbornList().count), threads);
+        const uint64_t draws = static_cast<uint64_t>(emitter.DrawsPerBirth());
+        const uint32_t seed = UnitRandomSeed();
+        Particle* const records = set.Records();
+        const auto candidate = [](const Particle& p) { return p.list == ParticleState::Unborn && p.IsUnborn(); };
+        uint32_t at = set.UnbornBegin();
+        const uint32_t end = set.UnbornEnd();
+        while (born.count < limit && at < end) {
+            const uint32_t window = std::min(end - at, std::max(limit - born.count, kRangeRecords));
+            const unsigned parts =
+                threads <= 1
+                    ? 1
+                    : static_cast<unsigned>(std::clamp<uint64_t>((uint64_t{window} + kRangeRecords - 1) / kRangeRecords,
+                                                                 1, kMaxRanges));
+            const auto partBegin = [&](unsigned r) {
+                return at + static_cast<uint32_t>(uint64_t{window} * r / parts);
+            };
+            ranges[0].firstBirth = born.count;
+            if (parts > 1) {
+                auto count = [&](unsigned r) {
+                    uint32_t n = 0;
+                    for (uint32_t i = partBegin(r); i < partBegin(r + 1); ++i) n += candidate(records[i]);
+                    ranges[r].unborn = n;
+                };
+                ParallelFor(std::min(threads, parts), parts, count);
+                for (unsigned r = 1; r < parts; ++r)
+                    ranges[r].firstBirth = ranges[r - 1].firstBirth + ranges[r - 1].unborn;
+            }
+            auto bear = [&](unsigned r) {
+                Range& range = ranges[r];
+                range.born = BirthRange();
+                uint32_t k = range.firstBirth;
+                if (k >= limit) return;
+                RandomStream random{SkipRandomSeed(seed, k * draws)};
+                for (uint32_t i = partBegin(r), stop = partBegin(r + 1); i < stop && k < limit; ++i) {
+                    if (!candidate(records[i])) continue;
+                    emitter.Bear(records[i], random);
+                    range.born.Add(i);
+                    ++k;
+                }
+            };
+            ParallelFor(std::min(threads, parts), parts, bear);
+            for (unsigned r = 0; r < parts; ++r) born.Merge(ranges[r].born);
+            at += window;
+        }
+        SetUnitRandomSeed(SkipRandomSeed(seed, born.count * draws));
+        emitter.NoteBirths(born.count);
+        return born;
     }
 
     // The records to walk (every living one and every newborn) in many small ranges: a thread
@@ -569,6 +739,7 @@ struct CFusedPass::Work {
                 d.dying[r] = range.dyingDraws;
             };
             ParallelFor(std::min(threads, plan.ranges), plan.ranges, count);
+            ++walks;
             // The alive list's draws first, range by range, then the dying list's.
             uint64_t alive = 0, dying = 0;
             for (unsigned r = 0; r < plan.ranges; ++r) alive += d.alive[r];
@@ -585,24 +756,140 @@ struct CFusedPass::Work {
         return drawn;
     }
 
-    // Publishes range r's draws and returns those of the ranges before it, waiting for any not
-    // yet published: ranges are claimed in ascending order, so each one waited for is being
-    // counted. The walk back stops at the first range that knows its total.
-    uint64_t DrawsBefore(unsigned r, uint64_t count)
+    // Whether every range before r has published its draws, with their sum in `before`. The
+    // walk back stops at the first range that knows its total.
+    bool DrawsBefore(unsigned r, uint64_t& before) const
     {
-        uint64_t before = 0;
-        if (r > 0) {
-            published[r].store(kPublishedCount | count, std::memory_order_release);
-            for (unsigned j = r; j-- > 0;) {
-                uint64_t s;
-                for (int spins = 0; (s = published[j].load(std::memory_order_acquire)) == 0; ++spins)
-                    if (spins > 100) std::this_thread::yield();
-                before += s & kPublishedValue;
-                if (s & kPublishedTotal) break;
-            }
+        before = 0;
+        for (unsigned j = r; j-- > 0;) {
+            const uint64_t s = published[j].load(std::memory_order_acquire);
+            if (s == 0) return false;
+            before += s & kPublishedValue;
+            if (s & kPublishedTotal) return true;
         }
-        published[r].store(kPublishedTotal | (before + count), std::memory_order_release);
-        return before;
+        return true;
+    }
+
+    // kLookBack's ranges of one plan. Each thread claims ranges in ascending order, counts
+    // them and walks each as soon as every range before it has been counted. Rather than wait
+    // for those counts, a thread counts its next ranges meanwhile, keeping a few counted ones
+    // whose records are still in its cache. A range's count (its draws, in its Range) is
+    // published alone, or as the total up to it once the range before knows its own; a walk
+    // publishes its range's total.
+    void LookBackWalks(const SetPlan& plan, uint32_t seed, unsigned threads)
+    {
+        constexpr int kAhead = kLookAhead;
+        const Draw& d = draws[0];
+        const unsigned count = plan.ranges;
+        for (unsigned r = 0; r < count; ++r) published[r].store(0, std::memory_order_relaxed);
+        nextCount.store(0, std::memory_order_relaxed);
+        auto work = [&](unsigned) {
+            unsigned held[kAhead];  // ascending
+            int heldCount = 0;
+            bool more = true;
+            for (int idle = 0; more || heldCount > 0;) {
+                // Later ranges cannot be ready before the first one held.
+                uint64_t before;
+                if (heldCount > 0 && DrawsBefore(held[0], before)) {
+                    const unsigned w = held[0];
+                    Range& range = ranges[w];
+                    published[w].store(kPublishedTotal | (before + range.aliveDraws), std::memory_order_release);
+                    range.alive[d.slot] = {SkipRandomSeed(seed, before)};
+                    Walk(plan, w, range);
+                    for (int k = 1; k < heldCount; ++k) held[k - 1] = held[k];
+                    --heldCount;
+                    idle = 0;
+                    continue;
+                }
+                if (more && heldCount < kAhead) {
+                    const unsigned c = nextCount.fetch_add(1, std::memory_order_relaxed);
+                    if (c < count) {
+                        Range& range = ranges[c];
+                        Count(plan, d.stage, d.moves, c, range);
+                        const uint64_t last =
+                            c == 0 ? kPublishedTotal : published[c - 1].load(std::memory_order_acquire);
+                        published[c].store(last & kPublishedTotal
+                                               ? kPublishedTotal | ((last & kPublishedValue) + range.aliveDraws)
+                                               : kPublishedCount | range.aliveDraws,
+                                           std::memory_order_release);
+                        held[heldCount++] = c;
+                        idle = 0;
+                        continue;
+                    }
+                    more = false;
+                }
+                if (++idle > 100) std::this_thread::yield();
+            }
+        };
+        const unsigned parts = std::min(threads, count);
+        ParallelFor(parts, parts, work);
+    }
+
+    // kLookBack's ranges of a plan whose wind is deferrable. Each thread claims ranges in
+    // ascending order and walks them at once, drawing none of the wind's numbers; a range's
+    // count is then known, and published as in LookBackWalks. As soon as every range before
+    // one of its own has published, the thread draws the range's numbers for the pushes left.
+    // Meanwhile it walks its next ranges: the counting is the walk itself.
+    void LookBackDeferringWind(const SetPlan& plan, uint32_t seed, unsigned threads)
+    {
+        const unsigned count = plan.ranges;
+        for (unsigned r = 0; r < count; ++r) published[r].store(0, std::memory_order_relaxed);
+        nextCount.store(0, std::memory_order_relaxed);
+        auto work = [&](unsigned part) {
+            DeferredWind* const slots = deferred[part];
+            struct Held {
+                unsigned range;
+                int slot;
+            } held[kLookAhead];  // ascending
+            int heldCount = 0;
+            bool more = true;
+            for (int idle = 0; more || heldCount > 0;) {
+                uint64_t before;
+                if (heldCount > 0 && DrawsBefore(held[0].range, before)) {
+                    const DeferredWind& left = slots[held[0].slot];
+                    published[held[0].range].store(
+                        kPublishedTotal | (before + uint64_t{left.count} * CWindField::kTurbulenceDraws),
+                        std::memory_order_release);
+                    FinishDeferredWind(plan, held[0].range, left, RandomStream{SkipRandomSeed(seed, before)});
+                    for (int k = 1; k < heldCount; ++k) held[k - 1] = held[k];
+                    --heldCount;
+                    idle = 0;
+                    continue;
+                }
+                if (more && heldCount < kLookAhead) {
+                    const unsigned c = nextCount.fetch_add(1, std::memory_order_relaxed);
+                    if (c < count) {
+                        int slot = 0;
+                        for (bool used = true; used; slot += used) {
+                            used = false;
+                            for (int k = 0; k < heldCount; ++k) used = used || held[k].slot == slot;
+                        }
+                        WalkDeferringWind(plan, c, ranges[c], slots[slot]);
+                        const uint64_t drawn = uint64_t{slots[slot].count} * CWindField::kTurbulenceDraws;
+                        const uint64_t last =
+                            c == 0 ? kPublishedTotal : published[c - 1].load(std::memory_order_acquire);
+                        published[c].store(last & kPublishedTotal ? kPublishedTotal | ((last & kPublishedValue) + drawn)
+                                                                  : kPublishedCount | drawn,
+                                           std::memory_order_release);
+                        held[heldCount++] = {c, slot};
+                        idle = 0;
+                        continue;
+                    }
+                    more = false;
+                }
+                if (++idle > 100) std::this_thread::yield();
+            }
+        };
+        const unsigned parts = std::min(threads, count);
+        ParallelFor(parts, parts, work);
+    }
+
+    // Whether a look-back plan may defer its wind's numbers: its ranges fit the slots.
+    static bool DefersWind(const SetPlan& plan, unsigned threads)
+    {
+        return plan.straight.usable && plan.straight.windDeferrable &&
+               std::min(threads, plan.ranges) <= kMaxDeferringThreads &&
+               uint64_t{plan.end - plan.begin} <= uint64_t{kRangeRecords} * plan.ranges;
     }
 
     // The walks of every set, then its lists and the links that point at particles no longer
@@ -617,25 +904,23 @@ struct CFusedPass::Work {
             SetPlan& plan = plans[i];
             if (plan.ranges == 0) continue;
             const bool lookBack = seeding == kLookBack && draws[0].plan == i;
-            if (lookBack)
-                for (unsigned r = 0; r < plan.ranges; ++r) published[r].store(0, std::memory_order_relaxed);
             auto walk = [&](unsigned r) {
                 Range& range = ranges[r];
-                if (lookBack) {
-                    const Draw& d = draws[0];
-                    Count(plan, d.stage, d.moves, r, range);
-                    range.alive[d.slot] = {SkipRandomSeed(seed, DrawsBefore(r, range.aliveDraws))};
-                } else {
-                    for (int j = 0; j < drawCount; ++j) {
-                        const Draw& d = draws[j];
-                        if (d.plan != i) continue;
-                        range.alive[d.slot] = {d.aliveSeed[r]};
-                        range.dying[d.slot] = {d.dyingSeed[r]};
-                    }
+                for (int j = 0; j < drawCount; ++j) {
+                    const Draw& d = draws[j];
+                    if (d.plan != i) continue;
+                    range.alive[d.slot] = {d.aliveSeed[r]};
+                    range.dying[d.slot] = {d.dyingSeed[r]};
                 }
                 Walk(plan, r, range);
             };
-            ParallelFor(std::min(threads, plan.ranges), plan.ranges, walk);
+            if (lookBack && DefersWind(plan, threads))
+                LookBackDeferringWind(plan, seed, threads);
+            else if (lookBack)
+                LookBackWalks(plan, seed, threads);
+            else
+                ParallelFor(std::min(threads, plan.ranges), plan.ranges, walk);
+            ++walks;
 
             ListChanges changes;
             bool links = false;
@@ -646,7 +931,10 @@ struct CFusedPass::Work {
             plan.set->CommitListChanges(plan.begin, plan.end, changes);
             if (lookBack) drawn = published[plan.ranges - 1].load(std::memory_order_relaxed) & kPublishedValue;
             if (seeding == kOneRange && draws[0].plan == i) end = ranges[0].alive[draws[0].slot].seed;
-            if (links && plan.hasDeath) CutBrokenLinks(plan);
+            if (links && plan.hasDeath) {
+                CutBrokenLinks(plan);
+                ++walks;
+            }
         }
         return seeding == kOneRange ? end : SkipRandomSeed(seed, drawn);
     }
@@ -668,6 +956,7 @@ CFusedPass::~CFusedPass() = default;
 
 void CFusedPass::RunSubstep(const ActorList& actors, double time, unsigned threads)
 {
+    counts_ = PassCounts();
     Entry* e = actors.First();
     while (e) {
         if (e->object->Kind() == PassKind::kOwn) {
@@ -678,11 +967,13 @@ void CFusedPass::RunSubstep(const ActorList& actors, double time, unsigned threa
         }
         // A group: integrators, then emitters, then the others. Births are given ahead of the
         // walk, so an emitter may follow only integrators and emitters, and the emitters must
-        // follow one another.
+        // follow one another. Actors that touch no particle stand anywhere: their Updates run
+        // in list order with the others', ahead of the walk.
         enum { kIntegrators, kEmitters, kOthers } phase = kIntegrators;
         Entry* const first = e;
         for (; e && e->object->Kind() != PassKind::kOwn; e = e->next) {
             const PassKind kind = e->object->Kind();
+            if (kind == PassKind::kNoParticles) continue;
             if (kind == PassKind::kEmitter) {
                 if (phase == kOthers) break;
                 phase = kEmitters;
@@ -737,9 +1028,13 @@ void CFusedPass::RunGroup(Entry* first, Entry* last, double time, unsigned threa
         return;
     }
     w.MakeStraight();
-    w.GiveBirths(first, last);
+    const auto started = std::chrono::steady_clock::now();
+    w.GiveBirths(first, last, threads);
+    counts_.birthSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    for (int i = 0; i < w.planCount; ++i) counts_.births += w.plans[i].born.count;
     w.ChooseRanges(threads);
     SetUnitRandomSeed(w.WalkSets(UnitRandomSeed(), threads));
+    counts_.walks += w.walks;
 }
 
 }  // namespace nimbrel

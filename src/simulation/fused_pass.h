@@ -7,14 +7,24 @@
 // - the state lists run in index order, so "alive list, then dying list" is an index-order
 //   walk that tests the list each particle is in;
 // - emitters give birth first (they touch only unborn particles, which the actors before
-//   them leave alone) and their list rebuild becomes a per-particle step;
+//   them leave alone) and their list rebuild becomes a per-particle step; their births are
+//   shared among threads too, since each birth draws the same count of numbers;
 // - every actor that draws random numbers gets, for each range, the seed the one sequence
 //   has at that range's first draw (counted beforehand), in the order of the actor list:
 //   the actor's sets in turn, within a set the alive list, then the dying list;
+//   where one stage draws, and only for alive particles, the ranges publish their counts
+//   as they go, and a wind whose push needs only its falloff even draws its numbers after
+//   the walk of its range, so the walk itself is the count;
 // - the death wish's link check, which reads other particles, runs as its own walk after
-//   the others, and only when a living particle has a link.
+//   the others, and only when a living particle has a link;
+// - an actor that touches no particle (a camera) does not part a group: its Update runs in
+//   its place among the others' Updates, ahead of the walk.
+// The plan asks each actor for its profile (PassProfile: whether it draws, whether its draws
+// depend on the moves, whether it sees the dying list, whether it kills, whether it reads the
+// forces) and only combines the answers; the kinds themselves are named only where their per-particle steps are run.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "containers/named_list.h"
@@ -23,6 +33,14 @@
 namespace nimbrel {
 
 class CParticleSet;
+
+// What the last substep did, for the benchmarks: the walks over records (the counts of draws
+// made beforehand included), and the births with their time.
+struct PassCounts {
+    uint32_t walks = 0;
+    uint32_t births = 0;
+    double birthSeconds = 0.0;
+};
 
 class CFusedPass {
 public:
@@ -38,6 +56,7 @@ public:
     // The set's recycling pass (CParticleSet::RecycleDead) on up to `threads` threads, its
     // list rebuild over the records that can be dead only.
     void Recycle(CParticleSet& set, unsigned threads);
+    const PassCounts& LastCounts() const { return counts_; }
 
 private:
     struct Work;
@@ -47,6 +66,7 @@ private:
     void RunGroup(Entry* first, Entry* last, double time, unsigned threads);
 
     std::unique_ptr<Work> work_;
+    PassCounts counts_;
 };
 
 }  // namespace nimbrel

@@ -14,6 +14,13 @@ class CIntegrator final : public CPositionedActor {
 public:
     int8_t Priority() const override;
     PassKind Kind() const override { return PassKind::kIntegrator; }
+    // It turns the forces into motion.
+    PassProfile Profile() const override
+    {
+        PassProfile profile;
+        profile.seesForces = true;
+        return profile;
+    }
     // dt := time - time of the last Update; then stores the time.
     void Update(double time) override;
     // Update(time), then dt := 0.

@@ -45,6 +45,12 @@ public:
     void ApplyToSet(CParticleSet& set) final;
     void ApplyToParticle(Particle& particle) final { Shade(particle); }
     PassKind Kind() const override { return PassKind::kColourByVariable; }
+    PassProfile Profile() const override
+    {
+        PassProfile profile;
+        profile.seesForces = variable_ == kShadeByAcceleration;
+        return profile;
+    }
     void Shade(Particle& p) const
     {
         switch (variable_) {

@@ -23,9 +23,12 @@ struct ActorState {
 // How the simulation world may run an actor. An actor of one of the known kinds acts on each
 // particle by itself, reading nothing but that particle, so the world can run it together
 // with its neighbours in the actor list in one walk over the records; any other actor runs
-// its own ApplyToConnected.
+// its own ApplyToConnected. An actor that touches no particle (its Update neither reads nor
+// changes a particle nor draws a random number, and its ApplyToSet does nothing) joins the
+// walk of its neighbours with its Update alone.
 enum class PassKind : uint8_t {
     kOwn,
+    kNoParticles,
     kIntegrator,
     kEmitter,
     kDeath,
@@ -34,6 +37,31 @@ enum class PassKind : uint8_t {
     kCollision,
     kColourByVariable,
     kCollisionShading,
+};
+
+// What the fused pass needs to know of an actor of a fused kind to plan a substep, as of the
+// actor's last Update. The pass combines these answers; it asks nothing else of the kinds.
+struct PassProfile {
+    // Changes no particle in this substep (a box that collides with nothing): the walk leaves
+    // it out.
+    bool idle = false;
+    // May draw random numbers for a particle.
+    bool draws = false;
+    // How many numbers it draws for a particle depends on where the particle is or how it
+    // moves, so counting them needs the moves of the actors before it.
+    bool drawsReadMoves = false;
+    // Draws for particles of the dying list too, not only for those of the alive list.
+    bool drawsForDying = false;
+    // May send particles to the dying list for a while, where actors after it see them.
+    bool fillsDyingList = false;
+    // What it leaves to the actors after it depends on the moves (deaths decided by speed,
+    // collisions), so the draws of every actor after it do too.
+    bool passesMovesOn = false;
+    // May end particles' lives: links to them must be cut after the walk.
+    bool kills = false;
+    // Reads the particles' acceleration or changes it other than by adding a force in the
+    // forces' place, so it must see every force added before it.
+    bool seesForces = false;
 };
 
 class CSimulationActor {
@@ -57,6 +85,9 @@ public:
     // (such a class makes its ApplyToSet and ApplyToParticle final, so that the fused pass
     // and the actor's own walk cannot part).
     virtual PassKind Kind() const { return PassKind::kOwn; }
+    // What the fused pass plans by, for an actor of a fused kind; nothing special unless a
+    // class says otherwise.
+    virtual PassProfile Profile() const { return {}; }
 
     // ApplyToSet for every affected set, in list order.
     void ApplyToConnected();

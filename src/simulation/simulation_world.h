@@ -68,6 +68,8 @@ public:
     void SetGridSize(uint16_t size) { gridSize_ = size; }
 
     const ActorList& Actors() const { return actors_; }
+    // What the last substep's pass did.
+    const PassCounts& LastPassCounts() const { return fused_.LastCounts(); }
     const std::vector<CParticleSet*>& Sets() const { return sets_; }
     CIntegrator& Integrator() { return integrator_; }
     const CIntegrator& Integrator() const { return integrator_; }

@@ -3,6 +3,11 @@
 // turbulence, a swirl around its axis and a pull towards its axis.
 #pragma once
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "geometry/vector3d.h"
 #include "particles/particle.h"
 #include "particles/unit_random.h"
@@ -22,6 +27,15 @@ public:
     void ApplyToParticle(Particle& particle) final;
     void ApplyToSet(CParticleSet& set) final { CPositionedActor::ApplyToSet(set); }
     PassKind Kind() const override { return PassKind::kWind; }
+    // Turbulence draws for every living particle, or only inside the sphere when bounded.
+    PassProfile Profile() const override
+    {
+        PassProfile profile;
+        profile.draws = Draws();
+        profile.drawsReadMoves = boundingRadius_ != 0.0;
+        profile.drawsForDying = true;
+        return profile;
+    }
 
     // The wind's push on a particle at `position` (world space). Draws three numbers from
     // UnitRandom when the turbulence is not 0 and the position lies inside the sphere.
@@ -44,8 +58,20 @@ public:
     int DrawsAt(const Vector3D& position) const
     {
         if (turbulence_ == 0.0) return 0;
-        return boundingRadius_ != 0.0 && Length(position - WorldPosition()) >= boundingRadius_ ? 0 : 3;
+        double d;
+        return boundingRadius_ != 0.0 && Outside(position - WorldPosition(), d) ? 0 : kTurbulenceDraws;
     }
+    // The numbers a turbulent push draws.
+    static constexpr int kTurbulenceDraws = 3;
+
+    // ForceAt in two parts. The falloff f at `position` (1 without a sphere): false outside
+    // the sphere, where the push is zero and draws nothing.
+    bool FalloffAt(const Vector3D& position, double& f) const;
+    // The push with falloff f on a particle at `position`.
+    Vector3D ForceWithFalloff(double f, const Vector3D& position, RandomStream& random) const;
+    // Whether the push needs nothing of the particle but its strength (no swirl, no pull
+    // towards the axis), so that the numbers can be drawn after the particle has moved on.
+    bool PushNeedsOnlyStrength() const { return swirlStrength_ == 0.0 && inwardStrength_ == 0.0; }
 
     // Radius of the sphere outside which the wind does nothing, metres; 0 is unbounded.
     double BoundingRadius() const { return boundingRadius_; }
@@ -73,6 +99,30 @@ public:
     double FalloffWidth() const { return falloffWidth_; }
 
 private:
+    // Whether a particle at `relative` to the wind lies outside the sphere: whether its
+    // distance, which goes to `d` when it is needed, is at least the radius. For the radius of
+    // the last Update the squared distance is compared with the least square whose root reaches
+    // the radius (the root is monotonic, so the answer is the same) and the root is left for
+    // the falloff; NaN in `d` when it was not taken.
+    bool Outside(const Vector3D& relative, double& d) const
+    {
+        const double squared = Dot(relative, relative);
+        if (outside_.set && std::bit_cast<uint64_t>(boundingRadius_) == std::bit_cast<uint64_t>(outside_.radius)) {
+            d = falloffWidth_ > 0.0 ? std::sqrt(squared) : std::numeric_limits<double>::quiet_NaN();
+            return squared >= outside_.squared;
+        }
+        d = std::sqrt(squared);
+        return d >= boundingRadius_;
+    }
+    // The least square whose root is at least `radius`, for a finite radius above 0.
+    static double LeastSquareReaching(double radius);
+
+    struct OutsideTest {
+        bool set = false;  // for a finite radius above 0
+        double radius = 0.0;
+        double squared = 0.0;
+    };
+    OutsideTest outside_;
     double boundingRadius_ = 0.0;
     double falloffFraction_ = 0.0;
     double forwardStrength_ = 1.0;
@@ -83,19 +133,29 @@ private:
     double falloffWidth_ = 0.0;
 };
 
-inline Vector3D CWindField::ForceAt(const Vector3D& position, RandomStream& random) const
+inline bool CWindField::FalloffAt(const Vector3D& position, double& f) const
 {
-    // The particle's place relative to the wind, only where it is used: computed ahead of
-    // need, its loads would wait for the integrator's stores to the position.
-    const auto relative = [&] { return position - WorldPosition(); };
-
-    double f = 1.0;
+    f = 1.0;
     if (boundingRadius_ != 0.0) {
-        const double d = Length(relative());
-        if (d >= boundingRadius_) return {};
+        // The particle's place relative to the wind, only where it is used: computed ahead of
+        // need, its loads would wait for the integrator's stores to the position.
+        double d;
+        if (Outside(position - WorldPosition(), d)) return false;
         if (falloffWidth_ > 0.0) f = (boundingRadius_ - d) / falloffWidth_;
     }
+    return true;
+}
 
+inline Vector3D CWindField::ForceAt(const Vector3D& position, RandomStream& random) const
+{
+    double f;
+    if (!FalloffAt(position, f)) return {};
+    return ForceWithFalloff(f, position, random);
+}
+
+inline Vector3D CWindField::ForceWithFalloff(double f, const Vector3D& position, RandomStream& random) const
+{
+    const auto relative = [&] { return position - WorldPosition(); };
     const double s = forwardStrength_ * f;
     Vector3D force = direction_ * s;
 

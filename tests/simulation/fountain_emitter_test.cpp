@@ -1,10 +1,12 @@
 // The fountain's emitter actors: births per step and inherited velocity.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/rotation.h"
@@ -145,5 +147,67 @@ TEST(FountainEmitter, InheritedVelocityIsTheBodysVelocityAtTheBirthPoint)
         ASSERT_EQ(p.position, q.position);
         const Vector3D body = Vector3D(5, 0, 1) + Cross(Vector3D(0, 2, 0), q.position - Vector3D(1, 1, 0));
         ExpectNear(q.velocity - p.velocity, 0.5 * body);
+    }
+}
+
+// --- The parts of a birth ---------------------------------------------------------------------
+
+TEST(Emitters, EveryBirthDrawsTheCountItDeclares)
+{
+    CEmitter plain;
+    CRateEmitter rate;
+    CEllipseEmitter ellipse;
+    CFountainEmitter fountain;
+    const struct {
+        const char* name;
+        CEmitter* emitter;
+        int draws;
+    } cases[] = {{"plain", &plain, 0}, {"rate", &rate, 3}, {"ellipse", &ellipse, 6}, {"fountain", &fountain, 6}};
+    for (const auto& [name, emitter, draws] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(emitter->DrawsPerBirth(), draws);
+        for (uint32_t seed : {1u, 0xFFFFFFFFu, 12345u}) {
+            SetUnitRandomSeed(seed);
+            Particle p;
+            emitter->ApplyToParticle(p);
+            EXPECT_EQ(UnitRandomSeed(), SkipRandomSeed(seed, static_cast<uint64_t>(draws)));
+        }
+    }
+}
+
+TEST(RateEmitter, ManyBirthsLookTheConeUpAndGiveTheComputedBits)
+{
+    // Enough births in one step fill the emitter's table of half-angles; a second emitter with
+    // the same spreads gives each birth alone, computing them. Then new spreads with fewer
+    // births: the old table must not serve them.
+    CRateEmitter many, one;
+    const struct {
+        double minSpread, maxSpread;
+        uint32_t births;
+    } cases[] = {{0.0, 0.1, 40000}, {0.3, 2.9, 1000}, {0.3, 2.9, 40000}};
+    for (const auto& [minSpread, maxSpread, births] : cases) {
+        SCOPED_TRACE(std::to_string(maxSpread) + ", " + std::to_string(births) + " births");
+        CParticleSet set;
+        Fill(set, births);
+        for (CRateEmitter* e : {&many, &one}) {
+            e->Parameters().minSpread = minSpread;
+            e->Parameters().maxSpread = maxSpread;
+            e->Parameters().birthRate = births;
+            e->Reset(0.0);
+        }
+        SetUnitRandomSeed(99);
+        EXPECT_EQ(BirthsPerStep(many, set, 1.0, 1), std::vector<int>{static_cast<int>(births)});
+        const uint32_t after = UnitRandomSeed();
+        SetUnitRandomSeed(99);
+        for (uint32_t i = 0; i < births; ++i) {
+            Particle p;
+            one.ApplyToParticle(p);
+            const Vector3D& v = set.Records()[i].velocity;
+            ASSERT_TRUE(std::bit_cast<uint64_t>(p.velocity.x) == std::bit_cast<uint64_t>(v.x) &&
+                        std::bit_cast<uint64_t>(p.velocity.y) == std::bit_cast<uint64_t>(v.y) &&
+                        std::bit_cast<uint64_t>(p.velocity.z) == std::bit_cast<uint64_t>(v.z))
+                << "birth " << i;
+        }
+        EXPECT_EQ(UnitRandomSeed(), after);
     }
 }

@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
@@ -25,6 +26,7 @@
 #include "simulation/gravity.h"
 #include "simulation/parallel_for.h"
 #include "simulation/particle_shader.h"
+#include "simulation/positioned_actor.h"
 #include "simulation/simulation_world.h"
 #include "simulation/wind.h"
 
@@ -282,6 +284,249 @@ TEST(FusedPass, EveryThreadCountGivesTheBitsOfTheActorsRunOneByOne)
             EXPECT_TRUE(fused.b == reference.b) << FirstDifference(fused.b, reference.b);
             EXPECT_EQ(fused.seed, reference.seed);
             EXPECT_EQ(std::bit_cast<uint64_t>(fused.time), std::bit_cast<uint64_t>(reference.time));
+        }
+    }
+}
+
+namespace {
+
+// An actor that touches no particle, as a camera is: its Update only places it.
+class CLookout : public CPositionedActor {
+public:
+    void Update(double time) override
+    {
+        CPositionedActor::Update(time);
+        ++updates;
+    }
+    void ApplyToSet(CParticleSet&) final {}
+    void ApplyToParticle(Particle&) final {}
+    PassKind Kind() const override { return PassKind::kNoParticles; }
+    int updates = 0;
+};
+
+// A fountain, a death wish, the lookout and a turbulent wind inside a sphere, on one set.
+struct LookoutScene {
+    CSimulationWorld world;
+    CParticleSet set;
+    CFountainEmitter fountain;
+    CDeathActor death;
+    CLookout lookout;
+    CWindField wind;
+
+    LookoutScene()
+    {
+        set.SetCapacity(30000);
+        world.AddSet(set);
+        world.SetSubsteps(2);
+        fountain.Parameters().birthRate = 300000.0;
+        fountain.Parameters().maxSpread = 1.0;
+        death.SetDeathValue(0.1);
+        wind.SetBoundingRadius(1.5);
+        wind.SetTurbulence(2.0);
+        for (CSimulationActor* actor : std::initializer_list<CSimulationActor*>{&fountain, &death, &lookout, &wind}) {
+            actor->AddAffectedSet(set);
+            world.AddActor(*actor);
+        }
+        world.SetTime(0.0);
+    }
+};
+
+}  // namespace
+
+TEST(FusedPass, AnActorThatTouchesNoParticleDoesNotPartTheWalk)
+{
+    constexpr int kFrames = 5;
+    std::vector<unsigned> counts{1, 4};
+    if (MachineThreadCount() > 4) counts.push_back(MachineThreadCount());
+    auto reference = std::make_unique<LookoutScene>();
+    SetUnitRandomSeed(kSeed);
+    for (int f = 0; f < kFrames; ++f) AdvanceOneByOne(reference->world, kFrame);
+    const uint32_t seed = UnitRandomSeed();
+    ASSERT_GT(reference->set.AliveList().count, 10000u);
+    for (unsigned threads : counts) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        auto fused = std::make_unique<LookoutScene>();
+        ASSERT_EQ(fused->world.SetThreadCount(threads), threads);
+        SetUnitRandomSeed(kSeed);
+        for (int f = 0; f < kFrames; ++f) {
+            fused->world.Advance(kFrame);
+            // The whole list is one group: one walk, its wind's draws seeded as it goes.
+            EXPECT_EQ(fused->world.LastPassCounts().walks, 1u);
+        }
+        EXPECT_EQ(fused->lookout.updates, reference->lookout.updates);
+        EXPECT_EQ(std::bit_cast<uint64_t>(fused->lookout.Time()), std::bit_cast<uint64_t>(reference->lookout.Time()));
+        const std::vector<uint64_t> got = Bits(fused->set), want = Bits(reference->set);
+        EXPECT_TRUE(got == want) << FirstDifference(got, want);
+        EXPECT_EQ(UnitRandomSeed(), seed);
+    }
+}
+
+namespace {
+
+// Births shared among threads: on set a, a fountain with many births a substep and a rate
+// emitter after it, into unborn records in scattered gaps and a tail, until none is left; on
+// set b, a plain emitter that gives birth to every unborn record at once; a turbulent wind
+// draws after them.
+struct BirthScene {
+    CSimulationWorld world;
+    CParticleSet a, b;
+    CFountainEmitter fountain;
+    CRateEmitter rate;
+    CEmitter plain;
+    CWindField wind;
+
+    BirthScene()
+    {
+        a.SetCapacity(120000);
+        b.SetCapacity(30000);
+        world.AddSet(a);
+        world.AddSet(b);
+        world.SetSubsteps(2);
+        fountain.Parameters().birthRate = 540000.0;  // 9,000 a substep
+        fountain.Parameters().maxSpread = 1.0;
+        rate.Parameters().birthRate = 60000.0;
+        rate.Parameters().minSpread = 0.2;
+        wind.SetTurbulence(1.0);
+        const std::pair<CSimulationActor*, std::vector<CParticleSet*>> connections[] = {
+            {&fountain, {&a}}, {&rate, {&a}}, {&plain, {&b}}, {&wind, {&a, &b}}};
+        for (const auto& [actor, sets] : connections) {
+            for (CParticleSet* set : sets) actor->AddAffectedSet(*set);
+            world.AddActor(*actor);
+        }
+        world.SetTime(0.0);
+        for (uint32_t i = 0; i < 80000; ++i)
+            if (i % 5 != 2) a.Records()[i].birthTime = 0.0f;
+        for (uint32_t i = 0; i < b.Capacity(); i += 3) b.Records()[i].birthTime = 0.0f;
+        a.RebuildLists();
+        b.RebuildLists();
+    }
+};
+
+}  // namespace
+
+TEST(FusedPass, BirthsSharedAmongThreadsGiveTheBitsOfSerialOnes)
+{
+    constexpr int kFrames = 4;  // 80,000 births due on set a, where 56,000 records are unborn
+    std::vector<unsigned> counts{1, 2, 4};
+    if (MachineThreadCount() > 4) counts.push_back(MachineThreadCount());
+    auto reference = std::make_unique<BirthScene>();
+    SetUnitRandomSeed(kSeed);
+    for (int f = 0; f < kFrames; ++f) AdvanceOneByOne(reference->world, kFrame);
+    const uint32_t seed = UnitRandomSeed();
+    EXPECT_EQ(reference->a.AliveList().count, reference->a.Capacity());
+    EXPECT_EQ(reference->b.AliveList().count, reference->b.Capacity());
+    for (unsigned threads : counts) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        auto fused = std::make_unique<BirthScene>();
+        ASSERT_EQ(fused->world.SetThreadCount(threads), threads);
+        SetUnitRandomSeed(kSeed);
+        for (int f = 0; f < kFrames; ++f) fused->world.Advance(kFrame);
+        for (const auto& [got, want] : {std::pair{&fused->a, &reference->a}, std::pair{&fused->b, &reference->b}}) {
+            const std::vector<uint64_t> x = Bits(*got), y = Bits(*want);
+            EXPECT_TRUE(x == y) << FirstDifference(x, y);
+        }
+        EXPECT_EQ(UnitRandomSeed(), seed);
+        EXPECT_EQ(fused->rate.EmittedCount(), reference->rate.EmittedCount());
+    }
+}
+
+namespace {
+
+// A wind inside a sphere with a falloff, the only stage that draws, with gravity before or
+// after it or none, a floor that may steer particles away, and colour by age or by
+// acceleration: when nothing after the forces reads the acceleration, the walk leaves the
+// wind's numbers to be drawn after it.
+struct WindOptions {
+    const char* name;
+    int gravity;  // 0 none, 1 before the wind, 2 after it
+    bool box, avoids, byAcceleration;
+};
+
+struct WindScene {
+    CSimulationWorld world;
+    CParticleSet set;
+    CFountainEmitter fountain;
+    CDeathActor death;
+    CGravityActor gravity;
+    CWindField wind;
+    CCollisionBox box;
+    CColorByVariable colour;
+
+    explicit WindScene(const WindOptions& o)
+    {
+        set.SetCapacity(60000);
+        world.AddSet(set);
+        world.SetSubsteps(2);
+        fountain.Parameters().birthRate = 120000.0;
+        fountain.Parameters().maxSpread = 1.0;
+        death.SetDeathValue(0.3);
+        gravity.SetLocalRotation(QuaternionFromHPB({0.0, 1.5707963, 0.0}));
+        wind.SetLocalPosition({0.0, 0.5, 0.0});
+        wind.SetLocalRotation(QuaternionFromHPB({0.4, 0.2, 0.0}));
+        wind.SetBoundingRadius(2.0);
+        wind.SetFalloffFraction(0.4);
+        wind.SetTurbulence(1.5);
+        box.SetLocalPosition({0.0, -0.3, 0.0});
+        box.SetLocalSize({4.0, 0.4, 4.0});
+        if (o.avoids) box.SetAvoidTime(0.05);
+        if (o.byAcceleration) colour.SetVariable(kShadeByAcceleration);
+        colour.Path().Insert(3.0, PackColour(200, 20, 30, 255));
+        colour.Path().RecomputeSegments();
+        std::vector<CSimulationActor*> actors{&fountain, &death};
+        if (o.gravity == 1) actors.push_back(&gravity);
+        actors.push_back(&wind);
+        if (o.gravity == 2) actors.push_back(&gravity);
+        if (o.box) actors.push_back(&box);
+        actors.push_back(&colour);
+        for (CSimulationActor* actor : actors) {
+            actor->AddAffectedSet(set);
+            world.AddActor(*actor);
+        }
+        world.SetTime(0.0);
+        // Half the records alive from the start, in and out of the sphere, moving.
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<double> u(-1.0, 1.0);
+        for (uint32_t i = 0; i < set.Capacity(); i += 2) {
+            Particle& p = set.Records()[i];
+            p.birthTime = -0.1f * static_cast<float>(i % 3);
+            p.position = {3.0 * u(rng), 0.5 + u(rng), 3.0 * u(rng)};
+            p.previousPosition = p.position;
+            p.velocity = {u(rng), 2.0 * u(rng), u(rng)};
+        }
+        set.RebuildLists();
+    }
+};
+
+}  // namespace
+
+TEST(FusedPass, AWindDrawingAfterTheWalkGivesTheBitsOfTheActorsRunOneByOne)
+{
+    constexpr int kFrames = 4;
+    std::vector<unsigned> counts{1, 2, 4};
+    if (MachineThreadCount() > 4) counts.push_back(MachineThreadCount());
+    const WindOptions options[] = {
+        {"wind, then gravity, a floor", 2, true, false, false},
+        {"gravity, then wind, a floor", 1, true, false, false},
+        {"the wind alone", 0, false, false, false},
+        {"a floor that steers away", 2, true, true, false},
+        {"colour by acceleration", 1, true, false, true},
+    };
+    for (const WindOptions& o : options) {
+        SCOPED_TRACE(o.name);
+        auto reference = std::make_unique<WindScene>(o);
+        SetUnitRandomSeed(kSeed);
+        for (int f = 0; f < kFrames; ++f) AdvanceOneByOne(reference->world, kFrame);
+        const uint32_t seed = UnitRandomSeed();
+        ASSERT_GT(reference->set.AliveList().count, 20000u);
+        for (unsigned threads : counts) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            auto fused = std::make_unique<WindScene>(o);
+            ASSERT_EQ(fused->world.SetThreadCount(threads), threads);
+            SetUnitRandomSeed(kSeed);
+            for (int f = 0; f < kFrames; ++f) fused->world.Advance(kFrame);
+            const std::vector<uint64_t> got = Bits(fused->set), want = Bits(reference->set);
+            EXPECT_TRUE(got == want) << FirstDifference(got, want);
+            EXPECT_EQ(UnitRandomSeed(), seed);
         }
     }
 }

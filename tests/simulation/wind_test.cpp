@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 #include <numbers>
 
 #include "geometry/rotation.h"
@@ -103,4 +105,46 @@ TEST(Wind, ResetPointsTheWindAlongZUntilTheNextUpdate)
     EXPECT_EQ(wind.Time(), 0.0);
     wind.Update(0.5);
     ExpectNear(wind.Direction(), {1, 0, 0});
+}
+
+TEST(Wind, TheSphereDecidesAsTheDistanceItselfWouldOnItsEdge)
+{
+    // Particles a few steps of a double either side of the edge, along each axis and a
+    // diagonal, for radii of every size; then a radius edited after the update, and radii
+    // that are no finite number above 0.
+    const double radii[] = {1e-200, 1e-155, 0.3, 1.0, 2.5, 3.0000000000000004, 4.0, 7e153, 1e200};
+    for (double radius : radii) {
+        for (bool edited : {false, true}) {
+            SCOPED_TRACE(std::to_string(radius) + (edited ? ", edited after the update" : ""));
+            CWindField wind;
+            wind.SetBoundingRadius(edited ? radius * 0.5 : radius);
+            wind.SetTurbulence(1.0);
+            wind.Update(0.0);
+            if (edited) wind.SetBoundingRadius(radius);
+            for (int axis = 0; axis < 4; ++axis) {
+                double x = axis == 3 ? radius / std::sqrt(3.0) : radius;
+                for (int k = 0; k < 3; ++k) x = std::nextafter(x, 0.0);
+                for (int step = 0; step < 7; ++step, x = std::nextafter(x, HUGE_VAL)) {
+                    const Vector3D at = axis == 0 ? Vector3D(x, 0, 0)
+                                        : axis == 1 ? Vector3D(0, x, 0)
+                                        : axis == 2 ? Vector3D(0, 0, -x)
+                                                    : Vector3D(x, -x, x);
+                    const bool outside = Length(at) >= radius;
+                    double f;
+                    EXPECT_EQ(!wind.FalloffAt(at, f), outside) << "at " << at.x << " " << at.y << " " << at.z;
+                    EXPECT_EQ(wind.DrawsAt(at), outside ? 0 : 3);
+                }
+            }
+        }
+    }
+    for (double radius : {-2.0, HUGE_VAL, std::numeric_limits<double>::quiet_NaN()}) {
+        CWindField wind;
+        wind.SetBoundingRadius(radius);
+        wind.SetTurbulence(1.0);
+        wind.Update(0.0);
+        for (const Vector3D& at : {Vector3D(), Vector3D(1e300, 0, 0), Vector3D(3, 4, 0)}) {
+            double f;
+            EXPECT_EQ(!wind.FalloffAt(at, f), Length(at) >= radius) << radius;
+        }
+    }
 }
