@@ -181,10 +181,14 @@ int RunEdit(const std::vector<std::string>& list)
     int status = kExitOk;
     for (uint32_t i = 0; i < args.activations; ++i) {
         g_outcome = kExitOk;
+        const int told = host.PlayServicesCalls();
         if (module.Activate(&CStandInHost::Global) != NB_AFUNC_OK) {
             Error("the module '" + file + "' refused the activation");
             g_outcome = kExitUsage;
         }
+        // The editor closed with OK: as the host's playback plug-in would, say so.
+        if (host.PlayServicesCalls() > told && args.screenshot.empty() && !p.quiet)
+            std::cout << "The editor was closed with OK; the playback plug-in was told to pick up the motion files\n";
         status = std::max(status, g_outcome);
         if (g_outcome == kExitUsage) break;
     }

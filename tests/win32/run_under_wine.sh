@@ -5,6 +5,9 @@
 # reads an owned window of wine's as black) equal the Linux --screenshot picture of
 # the same state, a click and typed text reach a field, Alt+F4 (WM_CLOSE) ends the run with OK
 # and the host's window was disabled during it and enabled after.
+# Last, the module as a host loads it: nimbrel-host.exe loads nimbrel.p, its window equals the
+# Linux picture, a typed name reaches the page, Close ends each of two activations with OK and
+# the playback plug-in is told, the second shows what the first left (test_x11's wine test).
 # Usage: tests/win32/run_under_wine.sh [NATIVE_BUILD [WIN32_BUILD]]   (after make and make win32)
 # KEEP=1 keeps the work folder (pictures, logs, the wine prefix) and says where it is.
 set -euo pipefail
@@ -14,7 +17,8 @@ win32=${2:-build-win32}
 for tool in Xvfb wine wineboot wineserver xdotool xwininfo import convert compare; do
     command -v "$tool" >/dev/null || { echo "run_under_wine: $tool is missing" >&2; exit 2; }
 done
-for file in "$native/nimbrel" "$win32/win32_smoke.exe" "$win32/win32_checks.exe"; do
+for file in "$native/nimbrel" "$native/test_x11" "$win32/win32_smoke.exe" "$win32/win32_checks.exe" \
+    "$win32/nimbrel.p" "$win32/nimbrel-host.exe"; do
     [ -e "$file" ] || { echo "run_under_wine: $file is missing (make and make win32 first)" >&2; exit 2; }
 done
 native=$(cd "$native" && pwd)
@@ -165,3 +169,16 @@ said | grep -qx 'host-window 1 1' || fail "the host's window: $(said | grep '^ho
 echo "ok the close box ended the run with OK; the host's window was disabled during it and enabled after"
 [ -s "$work/smoke-settings/settings" ] || fail "no settings were saved"
 echo "ok the settings were saved"
+
+echo "== the module, loaded by the Windows host"
+# The module exports what the host looks up, and nothing else of ours.
+exports=$("$objdump" -p "$win32/nimbrel.p" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^\s*\[ *[0-9]*\] //p' | sort | tr '\n' ' ')
+for name in _mod_descrip FilterDllMsg ProcessDllIdle; do
+    case " $exports" in *" $name "*) ;; *) fail "nimbrel.p does not export $name: $exports" ;; esac
+done
+[ "$(wc -w <<<"$exports")" -eq 15 ] || fail "nimbrel.p exports more or less than the descriptor, the hooks and the six constructors: $exports"
+echo "ok nimbrel.p exports the descriptor, the two hooks and the edit boxes' constructors only"
+NIMBREL_X11_SMOKE=1 NIMBREL_WINE_HOST="$win32" timeout 300 "$native/test_x11" --gtest_filter='*Wine*' >"$work/host.log" 2>&1 ||
+    fail "the Windows host: $(grep -E 'Failure|Which is|Expected|FAILED' "$work/host.log" | head -20)"
+grep -q '\[  PASSED  \] 1 test' "$work/host.log" || fail "the Windows host's test did not run: $(tail -5 "$work/host.log")"
+echo "ok nimbrel-host.exe loaded nimbrel.p, showed the Linux picture, took a typed name and got OK twice"

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,8 +113,11 @@ protected:
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
+        // NIMBREL_X11_KEEP=1 keeps the screen grabs and the programs' output for a look.
+        const char* keep = std::getenv("NIMBREL_X11_KEEP");
         std::error_code ec;
-        fs::remove_all(folder, ec);
+        if (keep && std::string(keep) == "1") std::fprintf(stderr, "kept %s\n", folder.c_str());
+        else fs::remove_all(folder, ec);
     }
     std::vector<std::string> Common() const
     {
@@ -123,16 +127,36 @@ protected:
     {
         std::vector<std::string> args{NIMBREL_TOOL, "edit"};
         for (const std::string& a : Common()) args.push_back(a);
+        return Spawn(args);
+    }
+    // Starts the program args[0] (found on PATH) with its standard output in `output`.
+    bool Spawn(std::vector<std::string> args, const fs::path& output = "/dev/null")
+    {
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        return posix_spawn(&pid, NIMBREL_TOOL, nullptr, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const bool ok = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        return ok;
+    }
+    // Waits up to `tenths` tenths of a second for the program to end; its exit status, or -1.
+    int WaitForEnd(int tenths)
+    {
+        int status = -1;
+        for (int i = 0; i < tenths && pid > 0; ++i) {
+            if (waitpid(pid, &status, WNOHANG) == pid) pid = -1;
+            else Pause(100);
+        }
+        return pid == -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     // Waits for the editor's window and reads where it is.
-    bool FindWindow()
+    bool FindWindow(int tenths = 100, const std::string& title = "Nimbrel Create$")
     {
-        for (int i = 0; i < 100; ++i) {
-            std::istringstream ids(Output("xdotool search --onlyvisible --name 'Nimbrel Create$' 2>/dev/null"));
+        for (int i = 0; i < tenths; ++i) {
+            std::istringstream ids(Output("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null"));
             if (ids >> windowId) {
                 std::istringstream shell(Output("xdotool getwindowgeometry --shell " + windowId));
                 std::string line;
@@ -327,6 +351,91 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     // The recording ended with the close, and only then its motion file took its name.
     EXPECT_TRUE(fs::exists(folder / "OBJECTS" / "NBGROUP.nbm"));
+}
+
+// The Windows module under wine, loaded by the Windows host (nimbrel-host.exe) as the host
+// loads it: its window shows exactly the Linux program's own picture, a typed name reaches the
+// page, Close ends the activation with OK and the playback plug-in is told; the second
+// activation shows the project the first left; then the host shuts the module down and ends.
+// Runs when NIMBREL_WINE_HOST names the Windows build's folder (with wine's prefix made).
+TEST_F(X11Smoke, TheWindowsModuleUnderWineShowsTheSamePictureAndTakesInput)
+{
+    const char* windows = std::getenv("NIMBREL_WINE_HOST");
+    if (!windows || !*windows) GTEST_SKIP() << "set NIMBREL_WINE_HOST to the Windows build's folder";
+    const fs::path host = fs::path(windows) / "nimbrel-host.exe";
+    ASSERT_TRUE(fs::exists(host)) << host;
+    const DialogTemplate& main = resources::kMainDialog;
+    const fs::path own = folder / "own.png";
+    std::string command = std::string(NIMBREL_TOOL) + " edit --quiet --screenshot '" + own.string() + "'";
+    for (const std::string& a : Common()) command += " '" + a + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    CImage picture;
+    ASSERT_TRUE(ReadPng(own.string(), picture));
+
+    // wine names our folders on its Z: drive.
+    const auto winpath = [](const fs::path& p) {
+        std::string s = "Z:" + p.string();
+        for (char& c : s)
+            if (c == '/') c = '\\';
+        return s;
+    };
+    Xdo("mousemove 0 0");
+    const fs::path said = folder / "host.out";
+    ASSERT_TRUE(Spawn({"wine", host.string(), "--settings", winpath(folder / "wine-settings"), "--content",
+                       winpath(folder), "--scale", "1", "--activations", "2"},
+                      said));
+    // The editor's window, by its title ("untitled - Nimbrel Create"); its questions are
+    // "Nimbrel Create" alone.
+    const std::string editorTitle = " - Nimbrel Create$";
+    ASSERT_TRUE(FindWindow(600, editorTitle)) << "the module's window did not show";
+    Pause(1500);
+    CImage screen;
+    ASSERT_TRUE(GrabScreen(folder / "w1.xwd", screen));
+    const Rect whole = OnScreen({0, 0, picture.Width(), picture.Height()});
+    EXPECT_EQ(Differences(screen, whole, picture, {0, 0}), 0) << "the Windows window is not the Linux picture";
+
+    const Rect pageArea = ControlRect(main, CMainDialog::kIdPageArea).Deflate(1, 1);
+    const Rect name = ControlRect(resources::kCameraPage, CCameraPage::kIdName, pageArea.TopLeft());
+    const Rect instance = ControlRect(main, CMainDialog::kIdActiveInstance);
+    Click(Centre(name));
+    Pause(200);
+    Xdo("key ctrl+a");
+    Xdo("type Smoke");
+    Xdo("key Tab");
+    Pause(500);
+    CImage typed;
+    ASSERT_TRUE(GrabScreen(folder / "w2.xwd", typed));
+    EXPECT_GT(Differences(typed, OnScreen(instance), picture, instance.TopLeft()), 20) << "the name did not arrive";
+
+    // Close asks about the unsaved change; "No" ends the first activation with OK.
+    const auto close = [&] {
+        Click(Centre(ControlRect(main, CMainDialog::kIdClose)));
+        Pause(800);
+        Xdo("key Tab");
+        Xdo("key Return");
+    };
+    const std::string first = windowId;
+    close();
+    // The second activation: a window of its own, showing the project the first left.
+    for (int i = 0; i < 300 && windowId == first; ++i) {
+        Pause(100);
+        ASSERT_TRUE(FindWindow(300, editorTitle)) << "the second activation showed no window";
+    }
+    ASSERT_NE(windowId, first) << "the first activation's window did not close";
+    Pause(1500);
+    CImage again;
+    ASSERT_TRUE(GrabScreen(folder / "w3.xwd", again));
+    EXPECT_EQ(Differences(again, OnScreen(instance), typed, OnScreen(instance).TopLeft()), 0)
+        << "the second activation lost the name typed in the first";
+    close();
+    EXPECT_EQ(WaitForEnd(300), 0) << "the host did not end normally";
+    std::ifstream in(said);
+    const std::string out((std::istreambuf_iterator<char>(in)), {});
+    size_t told = 0;
+    for (size_t at = out.find("playback plug-in was told"); at != std::string::npos;
+         at = out.find("playback plug-in was told", at + 1))
+        ++told;
+    EXPECT_EQ(told, 2u) << out;
 }
 
 }  // namespace
