@@ -3,34 +3,25 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
+
+#include "support/temp_folder.h"
 
 namespace nimbrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir()
-    {
-        static int n = 0;
-        path_ = fs::temp_directory_path() / ("nimbrel_dirs_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
-        fs::create_directories(path_);
-    }
+// A fresh folder that goes with the test.
+struct TempDir {
+    fs::path path = test::NewTempFolder("nimbrel_paths");
     ~TempDir()
     {
         std::error_code ec;
-        fs::remove_all(path_, ec);
+        fs::remove_all(path, ec);
     }
-    const fs::path& path() const { return path_; }
-    std::string str() const { return path_.string(); }
-
-private:
-    fs::path path_;
+    std::string str() const { return path.string(); }
 };
 
 TEST(PathNames, MakeRelative)
@@ -85,7 +76,7 @@ TEST(PathNames, MakeAbsoluteOnRealDirectories)
     EXPECT_EQ(p, "/x/z");
     // A base that is not a directory: relative to the working directory, which stays.
     p = "Scenes/s.lws";
-    EXPECT_TRUE(MakeAbsolute(p, (content.path() / "missing").string()));
+    EXPECT_TRUE(MakeAbsolute(p, (content.path / "missing").string()));
     EXPECT_EQ(p, (cwd / "Scenes/s.lws").string());
     EXPECT_EQ(fs::current_path(), cwd);
 }
