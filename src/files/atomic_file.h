@@ -126,9 +126,9 @@ public:
     // target for the batch's CommitAll instead. False when anything failed since Open: the
     // temporary file is removed and an old file is unchanged.
     bool Commit(CCommitBatch* batch);
-    // Commit into the batch in force, if any (CCommitBatch::Active()): every writer that
-    // commits this way (the motion, object, scene and project files, WriteWholeFile) joins the
-    // batch of a bake without being handed it.
+    // Commit into the batch in force, if any (CCommitBatch::Active()). The library's writers
+    // commit this way (motion, object, scene, project, PNG and USD files, WriteWholeFile), so
+    // each joins a bake's batch without being handed it.
     bool Commit();
     // Closes and removes the temporary file; an old file is unchanged.
     void Discard();
