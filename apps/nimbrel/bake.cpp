@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "editor/particle_group_item.h"
 #include "files/atomic_file.h"
 #include "files/iff_writer.h"
+#include "files/report.h"
 #include "files/motion_recorder.h"
 #include "files/object_writer.h"
 #include "files/output_plan.h"
@@ -302,49 +304,41 @@ private:
     bool installed_[2] = {false, false};
 };
 
-// The editor's output as the tool lists it: every file written on standard output (none when
+// The bake's report as the tool lists it: every file written on standard output (none when
 // the bake's files were not replaced), every failure with its reason once on standard error;
-// the editor's own summary lines are not the tool's. Returns whether any failure was told.
-bool ListOutput(const CMainDialog& editor, const std::vector<CCommitBatch::Failure>& notReplaced, bool replaced,
-                bool quiet)
+// the editor's own lines are not the tool's. Returns whether any failure was told.
+bool ListOutput(const ReportList& report, bool replaced, bool quiet)
 {
-    std::set<std::string> failedFiles, told;
-    for (const CCommitBatch::Failure& f : notReplaced) failedFiles.insert(f.path);
+    std::set<std::string> told;
     bool failed = false;
-    for (const OutputNote& note : editor.Output()) {
+    for (const ReportLine& line : report) {
         std::string text;
-        switch (note.kind) {
+        switch (line.kind) {
         case ReportKind::kCreated:
-            if (!quiet && replaced && failedFiles.count(note.file) == 0)
-                std::cout << Escaped("Created " + ShownPath(note.file)) << '\n';
+            if (!quiet && replaced) std::cout << Escaped("Created " + ShownPath(line.file)) << '\n';
             continue;
-        case ReportKind::kFailed: text = "cannot write " + ShownPath(note.file) + ": " + note.reason; break;
-        case ReportKind::kRefused: text = note.reason; break;
-        case ReportKind::kMessage: continue;
+        case ReportKind::kFailed: text = "cannot write " + ShownPath(line.file) + ": " + line.reason; break;
+        case ReportKind::kRefused: text = line.reason; break;
+        case ReportKind::kNote:
+        case ReportKind::kError: continue;
         }
         failed = true;
         if (told.insert(text).second) Error(text);
     }
-    for (const CCommitBatch::Failure& f : notReplaced) {
-        failed = true;
-        Error("cannot write " + ShownPath(f.path) + ": " + f.reason);
-    }
     // A failure that only the editor's own lines tell is told in their words.
     if (!failed)
-        for (const OutputNote& note : editor.Output())
-            if (note.failure) {
+        for (const ReportLine& line : report)
+            if (line.kind == ReportKind::kError) {
                 failed = true;
-                Error(note.text);
+                Error(line.text);
             }
     return failed;
 }
 
 // Whether a file of the bake could not be written (not a group refused before its files).
-bool AnyWriteFailed(const CMainDialog& editor)
+bool AnyWriteFailed(const ReportList& report)
 {
-    for (const OutputNote& note : editor.Output())
-        if (note.kind == ReportKind::kFailed) return true;
-    return false;
+    return std::any_of(report.begin(), report.end(), [](const ReportLine& line) { return line.kind == ReportKind::kFailed; });
 }
 
 // A particle group as the bake's checks see it.
@@ -594,14 +588,15 @@ int Bake(CMainDialog& editor, const BakeArgs& args)
     }
     // The bake's files belong together: when one of them could not be written, none replaces
     // its old file, so the folder keeps the previous bake whole.
-    const bool writeFailed = AnyWriteFailed(editor);
-    std::vector<CCommitBatch::Failure> notReplaced;
+    ReportList report(editor.Output().begin(), editor.Output().end());
+    const bool writeFailed = AnyWriteFailed(report);
+    bool committed = false;
     if (writeFailed) batch.DiscardAll();
-    else notReplaced = batch.CommitAll();
+    else committed = batch.CommitAll(report);
     // A signal from here on comes after the bake: its files are all in place.
     signals.Release();
-    const bool replaced = !writeFailed && notReplaced.empty();
-    const bool failed = ListOutput(editor, notReplaced, replaced, args.project.quiet);
+    const bool replaced = !writeFailed && committed;
+    const bool failed = ListOutput(report, replaced, args.project.quiet);
     if (!replaced) Note("no file of the bake replaced its previous one; the previous files were kept");
     if (replaced && !args.project.quiet)
         for (const std::string& note : checked.staleNotes) Note(note);

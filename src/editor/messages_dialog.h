@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/editor_dialog.h"
-#include "files/iff_writer.h"
+#include "files/report.h"
 
 namespace nimbrel {
 

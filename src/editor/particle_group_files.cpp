@@ -55,17 +55,14 @@ int BeginGroupRecording(CParticleGroup& group, std::string_view directory, Repor
     group.CloseRecorder();
     const std::string path = MotionFilePath(directory, group);
     if (path.empty()) {
-        AddReportLine(report, MotionFileFailureText(GroupFile(directory, group, ".nbm")));
-        report.back().kind = ReportKind::kRefused;
-        report.back().reason = GroupNameProblem(group.Name()) + kNothingWritten;
+        AddRefusedLine(report, MotionFileFailureText(GroupFile(directory, group, ".nbm")),
+                       GroupNameProblem(group.Name()) + kNothingWritten);
         return kWriteFailed;
     }
     // An empty set standing for particles that could not be allocated would replace a good
     // motion file with one of no particles.
     if (const std::string problem = MemoryProblem(group); !problem.empty()) {
-        AddReportLine(report, MotionFileFailureText(path, "Out of memory"));
-        report.back().kind = ReportKind::kRefused;
-        report.back().reason = problem;
+        AddRefusedLine(report, MotionFileFailureText(path, "Out of memory"), problem);
         return kWriteFailed;
     }
     auto recorder = std::unique_ptr<CMotionRecorder>(new (std::nothrow) CMotionRecorder(group.Particles()));
@@ -119,17 +116,15 @@ int CreateGroupObjects(const CParticleGroup& group, std::string_view directory, 
         if (group.ObjectSettings().attachPlugin) shader = kShaderPluginName;
         result = WriteParticleObjects(count, base, group.Name(), shader, report);
     }
-    AddReportLine(report, result == 0 ? std::string("Operation successful.")
-                                      : "Unable to create particle object files for '" + base + "'.");
+    const std::string closing =
+        result == 0 ? std::string("Operation successful.") : "Unable to create particle object files for '" + base + "'.";
     // A refused group gets the reason on its closing line; a write failure has its own lines.
     std::string refusal = GroupNameProblem(group.Name());
     if (!refusal.empty()) refusal += kNothingWritten;
     else if (!MemoryProblem(group).empty()) refusal = MemoryProblem(group);
     else if (count == 0) refusal = "group \"" + group.Name() + "\" has no particles: no object written for it";
-    if (!refusal.empty()) {
-        report.back().kind = ReportKind::kRefused;
-        report.back().reason = refusal;
-    }
+    if (!refusal.empty()) AddRefusedLine(report, closing, refusal);
+    else AddReportLine(report, closing, result == 0 ? ReportKind::kNote : ReportKind::kError);
     return result;
 }
 

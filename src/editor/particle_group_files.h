@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "files/iff_writer.h"
+#include "files/report.h"
 #include "files/motion_recorder.h"
 
 namespace nimbrel {

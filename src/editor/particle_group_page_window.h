@@ -8,7 +8,7 @@
 
 #include "editor/page_window.h"
 #include "editor/particle_group_page.h"
-#include "files/iff_writer.h"
+#include "files/report.h"
 
 namespace nimbrel {
 

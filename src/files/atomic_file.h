@@ -6,9 +6,10 @@
 // is itself replaced: what it points to is left alone (a project save may ask to follow it).
 // Every failure keeps the system's reason ("No space left on device").
 //
-// CCommitBatch holds the renames back while it exists, so a run of several files (a bake)
-// replaces all of them at the end or none: when one rename fails, the files already renamed
-// get their old files back. RemoveUnfinishedTemporaries is for a signal handler that must
+// CCommitBatch holds renames back, so a run of several files (a bake) replaces all of them at
+// the end or none: when one rename fails, the files already renamed get their old files back.
+// A file joins a batch at Commit: the one passed in, or, by Commit() without one, the batch in
+// force (see CCommitBatch). RemoveUnfinishedTemporaries is for a signal handler that must
 // quit at once; RemoveStaleTemporaries clears what processes that died left in a folder. CDescriptorBuffer, the stream buffer beneath, serves any
 // descriptor whose failures must be told with their reason (the tool's standard output).
 //
@@ -25,7 +26,11 @@
 #include <string_view>
 #include <vector>
 
+#include "files/report.h"
+
 namespace nimbrel {
+
+class CCommitBatch;
 
 // How a long file goes to the disk while it is written (CAtomicFile::StreamToDisk): the disk is
 // asked to write each piece as soon as it is finished, and whenever the file has grown by
@@ -117,8 +122,13 @@ public:
     // not written in place. Call it before writing.
     void StreamToDisk(const DiskStreaming& sizes = {});
     // Writes what is buffered, flushes it to the disk and puts the file in the target's
-    // place, with an old file's permissions. False when anything failed since Open: the
+    // place, with an old file's permissions; with a batch, the complete file waits beside its
+    // target for the batch's CommitAll instead. False when anything failed since Open: the
     // temporary file is removed and an old file is unchanged.
+    bool Commit(CCommitBatch* batch);
+    // Commit into the batch in force, if any (CCommitBatch::Active()). The library's writers
+    // commit this way (motion, object, scene, project, PNG and USD files, WriteWholeFile), so
+    // each joins a bake's batch without being handed it.
     bool Commit();
     // Closes and removes the temporary file; an old file is unchanged.
     void Discard();
@@ -169,9 +179,14 @@ void UnlistForQuit(int entry);
 // them. Returns the names removed.
 std::vector<std::string> RemoveStaleTemporaries(const std::string& folder);
 
-// While a batch exists, CAtomicFile::Commit does everything but the rename: the complete
-// file waits beside its target until CommitAll. A batch destroyed without CommitAll removes
-// the waiting files, so every old file stays. One batch at a time.
+// A batch of files that replace their targets together: CAtomicFile::Commit(batch) does
+// everything but the rename, and the complete file waits beside its target until CommitAll. A
+// batch destroyed without CommitAll removes the waiting files, so every old file stays.
+//
+// From its construction until it ends, a batch is also the batch in force (Active()), the one
+// that CAtomicFile::Commit() without a batch joins: that is how the bake's batch reaches the
+// editor's writers, which know nothing of bakes. This is the only coupling by a global in the
+// files; a batch made inside another is in force until it ends, then the outer one again.
 class CCommitBatch {
 public:
     struct Failure {
@@ -192,10 +207,13 @@ public:
     // The batch ends. Large files the renames replace are let go after the last rename, so
     // the renames need not wait while the file system frees them.
     std::vector<Failure> CommitAll();
+    // CommitAll, each failure added to `report` as a file that could not be written. True
+    // when every file was replaced.
+    bool CommitAll(ReportList& report);
     // Removes every waiting file. The batch ends.
     void DiscardAll();
 
-    // The batch in force, or none.
+    // The batch in force, or none: the latest one made that has not ended.
     static CCommitBatch* Active();
 
 private:
@@ -213,5 +231,12 @@ private:
     std::vector<Waiting> waiting_;
     bool ended_ = false;
 };
+
+inline bool CCommitBatch::CommitAll(ReportList& report)
+{
+    const std::vector<Failure> failures = CommitAll();
+    for (const Failure& f : failures) AddFailedLine(report, "Could not replace " + f.path + ": " + f.reason, f.path, f.reason);
+    return failures.empty();
+}
 
 }  // namespace nimbrel

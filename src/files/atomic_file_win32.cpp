@@ -399,9 +399,17 @@ void CAtomicFile::StreamToDisk(const DiskStreaming& sizes)
     streamed_ = true;
 }
 
-bool CAtomicFile::Commit()
+bool CAtomicFile::Commit() { return Commit(CCommitBatch::Active()); }
+
+bool CAtomicFile::Commit(CCommitBatch* batch)
 {
     if (!buffer_) return false;
+    // An ended batch would neither rename the file nor remove it.
+    if (batch && batch->ended_) {
+        reason_ = "the batch it was to join has ended";
+        Discard();
+        return false;
+    }
     bool ok = buffer_->Flush();
     if (ok && !inPlace_ && !FlushFileBuffers(HandleOf(buffer_->Fd()))) {
         Fail(static_cast<int>(GetLastError()));
@@ -417,7 +425,7 @@ bool CAtomicFile::Commit()
         Close();
         return true;
     }
-    if (CCommitBatch* batch = CCommitBatch::Active()) {
+    if (batch) {
         batch->Add({working_, target_, path_, slot_});
         slot_ = -1;
         Close();

@@ -146,16 +146,6 @@ std::string GroupNameProblem(std::string_view name)
     return quoted + " is not a plain file name";
 }
 
-void AddCreatedLine(ReportList& report, const std::string& file)
-{
-    report.push_back({0, "Created " + file, ReportKind::kCreated, file, {}});
-}
-
-void AddFailedLine(ReportList& report, std::string text, const std::string& file, const std::string& reason)
-{
-    report.push_back({0, std::move(text), ReportKind::kFailed, file, reason});
-}
-
 std::string IffFailureReason(const std::string& systemReason)
 {
     return systemReason.empty() ? std::string("The data outgrew the file's 32-bit size fields") : systemReason;

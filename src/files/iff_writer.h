@@ -1,6 +1,6 @@
 // CIffWriter: the big-endian IFF chunk writer shared by the motion file and the particle
-// object and mapping files; plus what those writers share: report lines, the failure code and
-// the output base path of a particle group.
+// object and mapping files; plus what those writers share: the reason of a failed file and the
+// output base path of a particle group.
 #pragma once
 
 #include <cstddef>
@@ -8,40 +8,10 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace nimbrel {
 
-// Result of the file writers: 0 on success, kWriteFailed when a file could not be written.
-inline constexpr int kWriteFailed = -6;
-
-// What a report line tells a reader other than the Messages dialog (the command-line tool).
-enum class ReportKind {
-    kMessage,  // the editor's own line: a summary, "Operation successful.", a refusal's text
-    kCreated,  // `file` was written
-    kFailed,   // `file` could not be written; `reason` is the system's reason
-    kRefused,  // nothing was written for an input; `reason` says what is wrong with it
-};
-
-// One line of a writer's report: `text` as the Messages dialog lists it, and what it tells.
-struct ReportLine {
-    int level = 0;
-    std::string text;
-    ReportKind kind = ReportKind::kMessage;
-    std::string file;
-    std::string reason;
-};
-using ReportList = std::vector<ReportLine>;
-
-inline void AddReportLine(ReportList& report, std::string text)
-{
-    report.push_back({0, std::move(text), ReportKind::kMessage, {}, {}});
-}
-// "Created " and the file.
-void AddCreatedLine(ReportList& report, const std::string& file);
-// `text` (which names the file and gives the reason) for a file that could not be written.
-void AddFailedLine(ReportList& report, std::string text, const std::string& file, const std::string& reason);
 // The reason of a failed IFF file: the system's reason, or, without one, that the data
 // outgrew the 32-bit size fields.
 std::string IffFailureReason(const std::string& systemReason);

@@ -18,6 +18,7 @@
 #include "files/atomic_file.h"
 #include "files/group_recorder.h"
 #include "files/iff_writer.h"
+#include "files/report.h"
 
 namespace nimbrel {
 

@@ -184,7 +184,7 @@ int WriteParticleObjects(uint32_t n, std::string_view basePath, std::string_view
     if (shaderName && shaderName->empty()) shaderName.reset();
     if (basePath.empty() || surfaceName.empty() || n == 0 ||
         (shaderName && shaderName->size() >= kMaxShortLength)) {
-        AddReportLine(report, "Error: Insufficient parameters.");
+        AddReportLine(report, "Error: Insufficient parameters.", ReportKind::kError);
         return kWriteFailed;
     }
     const std::string base(basePath);

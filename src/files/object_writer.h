@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/iff_writer.h"
+#include "files/report.h"
 
 namespace nimbrel {
 

@@ -75,10 +75,8 @@ int WriteSceneFile(const std::string& path, const std::vector<SceneGroup>& group
     if (written) AddCreatedLine(report, path);
     else AddFailedLine(report, SceneFileFailureText(path, reason), path, reason);
     for (const std::string& name : refused) {
-        AddReportLine(report, "Unable to add particle group '" + name +
-                                  "' to the scene: its name is not a valid file name.");
-        report.back().kind = ReportKind::kRefused;
-        report.back().reason = GroupNameProblem(name) + ": nothing written for it";
+        AddRefusedLine(report, "Unable to add particle group '" + name + "' to the scene: its name is not a valid file name.",
+                       GroupNameProblem(name) + ": nothing written for it");
     }
     return written && refused.empty() ? 0 : kWriteFailed;
 }

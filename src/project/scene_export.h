@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/iff_writer.h"
+#include "files/report.h"
 
 namespace nimbrel {
 

@@ -618,19 +618,9 @@ void CMainDialog::AfterReplace()
 
 // ---- output ----
 
-namespace {
-
-bool IsFailureLine(const std::string& text)
-{
-    return !(text.rfind("Created ", 0) == 0 || text == "Operation successful.");
-}
-
-}  // namespace
-
 void CMainDialog::AddOutput(const ReportList& lines, size_t from)
 {
-    for (size_t i = from; i < lines.size(); ++i)
-        output_.push_back({lines[i].text, IsFailureLine(lines[i].text), lines[i].kind, lines[i].file, lines[i].reason});
+    for (size_t i = from; i < lines.size(); ++i) output_.push_back({lines[i], IsFailure(lines[i].kind)});
 }
 
 size_t CMainDialog::OutputFailures() const
@@ -684,7 +674,7 @@ int CMainDialog::CreateScene(const std::string& path)
     if (result != 0) {
         std::string text;
         for (const ReportLine& line : lines)
-            if (IsFailureLine(line.text)) text += (text.empty() ? "" : "\n") + line.text;
+            if (IsFailure(line.kind)) text += (text.empty() ? "" : "\n") + line.text;
         prompts_->MessageBox(text, kProductTitle, MessageButtons::kOk);
     }
     return result;

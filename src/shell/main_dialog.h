@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/iff_writer.h"
+#include "files/report.h"
 #include "shell/transport.h"
 #include "platform/ui/prompts.h"
 #include "preview/preview_control.h"
@@ -76,14 +76,10 @@ private:
     bool none_ = false;
 };
 
-// One line of what the editor's output operations reported: the Messages dialog's lines,
-// with whether the line tells of a failure, and what it tells of a file (ReportLine).
-struct OutputNote {
-    std::string text;
+// One line of what the editor's output operations reported, with whether it tells of a
+// failure, as its kind says (IsFailure).
+struct OutputNote : ReportLine {
     bool failure = false;
-    ReportKind kind = ReportKind::kMessage;
-    std::string file;
-    std::string reason;
 };
 
 class CMainDialog : public CNotificationSink, public CTransport::Hooks, public ProjectFileHooks {

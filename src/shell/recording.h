@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "files/iff_writer.h"
+#include "files/report.h"
 
 namespace nimbrel {
 

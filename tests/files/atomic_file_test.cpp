@@ -384,6 +384,58 @@ TEST_F(AtomicFileTest, ABatchReplacesEveryFileAtTheEndOrNone)
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b"}));
 }
 
+// A file joins the batch it is handed, whichever is in force; none renames it at once; an
+// ended batch is refused, since it would neither rename the file nor remove it.
+TEST_F(AtomicFileTest, AFileJoinsTheBatchItIsHanded)
+{
+    Put(File("a"), "old a");
+    Put(File("b"), "old b");
+    Put(File("c"), "old c");
+    const auto commit = [](const std::string& path, const char* bytes, CCommitBatch* batch) {
+        CAtomicFile file;
+        return file.Open(path) && file.Write(bytes) && file.Commit(batch);
+    };
+    CCommitBatch outer;
+    {
+        CCommitBatch inner;
+        ASSERT_EQ(CCommitBatch::Active(), &inner);
+        ASSERT_TRUE(commit(File("a"), "new a", &outer));
+        ASSERT_TRUE(commit(File("b"), "new b", nullptr));
+        EXPECT_EQ(ReadAll(File("b")), "new b");
+        EXPECT_TRUE(inner.CommitAll().empty());
+        EXPECT_EQ(ReadAll(File("a")), "old a");
+    }
+    EXPECT_EQ(CCommitBatch::Active(), &outer);
+    ReportList report;
+    EXPECT_TRUE(outer.CommitAll(report));
+    EXPECT_TRUE(report.empty());
+    EXPECT_EQ(ReadAll(File("a")), "new a");
+
+    CAtomicFile late;
+    ASSERT_TRUE(late.Open(File("c")));
+    late.Write("new c");
+    EXPECT_FALSE(late.Commit(&outer));
+    EXPECT_FALSE(late.Reason().empty());
+    EXPECT_EQ(ReadAll(File("c")), "old c");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// A batch's failures go into a report as files that could not be written, with the reason.
+TEST_F(AtomicFileTest, ABatchReportsTheFilesItCouldNotReplace)
+{
+    CCommitBatch batch;
+    ASSERT_TRUE(WriteWholeFile(File("a"), "new a"));
+    fs::create_directories(dir_ / "a" / "inside");
+    ReportList report;
+    AddReportLine(report, "before");
+    EXPECT_FALSE(batch.CommitAll(report));
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(report[1].kind, ReportKind::kFailed);
+    EXPECT_EQ(report[1].file, File("a"));
+    EXPECT_FALSE(report[1].reason.empty());
+    EXPECT_EQ(Names(), std::vector<std::string>{"a"});
+}
+
 TEST_F(AtomicFileTest, StaleTemporariesOfEndedProcessesAreRemoved)
 {
     // A process that has ended: its pid names no process now.

@@ -327,3 +327,52 @@ TEST_F(ObjectFileTest, NamesThatAreNotPlainFileNamesWriteNothing)
     EXPECT_TRUE(fs::is_empty(dir_));
     EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
 }
+
+// A reader tells failures, files and reasons by the kind of each line alone, never by its
+// text: each outcome of "Create Object Now" gives lines whose kinds say it.
+TEST_F(ObjectFileTest, EachLineSaysByItsKindWhatItTells)
+{
+    using K = ReportKind;
+    const struct Case {
+        const char* name;
+        uint32_t particles;
+        bool fullObject;  // the object's name is a link to /dev/full
+        std::vector<K> kinds;
+    } cases[] = {
+        {"G", 3, false, {K::kCreated, K::kNote}},
+        {"G", 70000, false, {K::kCreated, K::kCreated, K::kCreated, K::kNote}},
+        {"G", 3, true, {K::kFailed, K::kError}},
+        {"G", 0, false, {K::kError, K::kRefused}},
+        {"a/b", 3, false, {K::kRefused}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.particles) + (c.fullObject ? ", full" : ""));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        if (c.fullObject) fs::create_symlink("/dev/full", dir_ / "G.lwo");
+        CParticleGroup group;
+        group.SetName(c.name);
+        group.SetRequestedCount(c.particles);
+        group.Apply(0.0);
+        report_.clear();
+        const int result = CreateGroupObjects(group, dir_.string(), report_);
+        std::vector<K> kinds;
+        bool failed = false;
+        for (const ReportLine& line : report_) {
+            kinds.push_back(line.kind);
+            failed = failed || IsFailure(line.kind);
+            // What a kind tells is there: a file, a reason.
+            if (line.kind == K::kCreated || line.kind == K::kFailed) {
+                EXPECT_FALSE(line.file.empty()) << line.text;
+            }
+            if (line.kind == K::kFailed || line.kind == K::kRefused) {
+                EXPECT_FALSE(line.reason.empty()) << line.text;
+            }
+            if (line.kind == K::kCreated) {
+                EXPECT_TRUE(fs::exists(line.file)) << line.file;
+            }
+        }
+        EXPECT_EQ(kinds, c.kinds);
+        EXPECT_EQ(failed, result != 0);
+    }
+}

@@ -145,6 +145,24 @@ const std::vector<std::pair<const char*, Check>> kChecks = {
          if (Read(a) != "new a" || Read(b) != "new b") return std::string("not replaced: ") + Read(a) + "/" + Read(b);
          return Expect(Leftovers().empty(), "left " + Leftovers());
      }},
+    {"atomic file: a file joins the batch it is handed, not the one in force",
+     [] {
+         const fs::path a = g_dir / "handed-a", b = g_dir / "handed-b";
+         Put(a, "old a");
+         Put(b, "old b");
+         CCommitBatch outer;
+         {
+             CCommitBatch inner;
+             CAtomicFile held, now;
+             if (!held.Open(Utf8(a)) || !held.Write("new a") || !held.Commit(&outer)) return "held: " + held.Reason();
+             if (!now.Open(Utf8(b)) || !now.Write("new b") || !now.Commit(nullptr)) return "now: " + now.Reason();
+             if (Read(b) != "new b") return std::string("a file without a batch waited");
+             inner.CommitAll();
+             if (Read(a) != "old a") return std::string("the batch in force took a file handed to another");
+         }
+         if (!outer.CommitAll().empty() || Read(a) != "new a") return std::string("the handed batch did not replace it");
+         return Expect(Leftovers().empty(), "left " + Leftovers());
+     }},
     {"atomic file: a name beyond the code page",
      [] {
          const std::string name = Utf8(g_dir) + "\\n\xC3\xA4rrisch \xE2\x82\xAC.txt";  // "närrisch €.txt"
