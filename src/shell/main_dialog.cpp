@@ -101,7 +101,8 @@ int CMainDialog::Close()
 
 void CMainDialog::EndEvent()
 {
-    // The sync and the posted notifications run inside the event: what they start nests.
+    // The sync and the posted notifications run inside the event: what they start nests. A
+    // posted notification's handler binds no page (binding is what posts), so this ends.
     ++eventDepth_;
     Sync();
     while (!posted_.empty()) {

@@ -5,12 +5,14 @@
 // load and clear, "Create Object Now" for every group and the scene file. Its window, when
 // there is one, binds to this object and only shows what it holds.
 //
-// Every entry point is an event. Its handler changes the project (the current page, the pages'
-// active instances and manipulators, the chosen view source) and marks what that changes in
-// view; the sync at the end of the event derives the lists and their selections, applies the
-// view source, binds the current page, sets the drag target and refreshes or redraws the
-// preview, each once and in one order. Notifications posted during an event are delivered
-// after that sync, and synced in turn.
+// Every handler runs as an event. It changes the project (the current page, the pages' active
+// instances and manipulators, the chosen view source) and marks what that changes in view; the
+// sync at the end of the event derives the lists and their selections, applies the view
+// source, binds the current page, sets the drag target and refreshes or redraws the preview,
+// each once and in one order. Notifications posted during an event are delivered after that
+// sync, and synced in turn. Two handlers also sync part-way, where the order of their steps
+// shows: the set-up binds the page and draws before the simulation resets, and a replaced
+// project is in view before the reset and before the load says what it could not use.
 #pragma once
 
 #include <cstdint>
