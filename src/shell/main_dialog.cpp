@@ -1,17 +1,18 @@
-// The editor object: lists, handlers, notifications, transport hooks, project and output.
+// The editor object: handlers, the sync of what they change, notifications, transport hooks,
+// project and output.
 #include "shell/main_dialog.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "editor/particle_group_files.h"
 #include "editor/particle_group_item.h"
 #include "editor/standard_pages.h"
 #include "files/object_writer.h"
 #include "shell/recording.h"
-#include "platform/ui/list_box.h"
 #include "platform/ui/ui_types.h"
 #include "preview/manipulators.h"
 #include "preview/view_spec.h"
@@ -22,80 +23,6 @@
 #include "simulation/positioned_actor.h"
 
 namespace nimbrel {
-
-// ---- CListModel ----
-
-void CListModel::Clear()
-{
-    entries_.clear();
-    selection_ = -1;
-    none_ = false;
-}
-
-int CListModel::Add(std::string_view text, const void* data)
-{
-    if (none_) Clear();
-    auto at = entries_.end();
-    if (sorted_) {
-        at = std::upper_bound(entries_.begin(), entries_.end(), text, [](std::string_view t, const Entry& e) {
-            return CompareListText(t, e.text) < 0;
-        });
-    }
-    const int index = static_cast<int>(at - entries_.begin());
-    entries_.insert(at, Entry{std::string(text), data});
-    if (selection_ >= index) ++selection_;
-    return index;
-}
-
-void CListModel::Delete(int index)
-{
-    if (index < 0 || index >= Count()) return;
-    entries_.erase(entries_.begin() + index);
-    if (selection_ == index) selection_ = -1;
-    else if (selection_ > index) --selection_;
-}
-
-void CListModel::ShowNone()
-{
-    Clear();
-    entries_.push_back({kNone, nullptr});
-    selection_ = 0;
-    none_ = true;
-    enabled_ = false;
-}
-
-std::vector<std::string> CListModel::Texts() const
-{
-    std::vector<std::string> out;
-    out.reserve(entries_.size());
-    for (const Entry& e : entries_) out.push_back(e.text);
-    return out;
-}
-
-bool CListModel::Select(int index)
-{
-    if (index < -1 || index >= Count()) return false;
-    selection_ = index;
-    return true;
-}
-
-std::string CListModel::SelectedText() const
-{
-    return selection_ >= 0 && selection_ < Count() ? entries_[static_cast<size_t>(selection_)].text : std::string();
-}
-
-const void* CListModel::SelectedData() const
-{
-    if (none_ || selection_ < 0 || selection_ >= Count()) return nullptr;
-    return entries_[static_cast<size_t>(selection_)].data;
-}
-
-int CListModel::FindExact(std::string_view text) const
-{
-    for (int i = 0; i < Count(); ++i)
-        if (entries_[static_cast<size_t>(i)].text == text) return i;
-    return -1;
-}
 
 // ---- CMainDialog ----
 
@@ -143,24 +70,22 @@ void CMainDialog::SetUp()
     Event e(*this);
     const bool first = !setUpOnce_;
     setUpOnce_ = true;
-    RefillItemTypeList();
-    if (itemTypes_.Count() > 0 && !itemTypes_.ShowsNone()) SelectItemType(0);
+    // The Item Type list is filled before its first entry is chosen.
+    itemTypes_.Fill(table_.Pages(), CurrentPage());
+    ChooseType(0);
     if (first) {
         table_.BuildDefaultProject();
-        if (CItemPage* camera = table_.FindType("Camera")) preview_.SetDragTarget(camera);
+        // Nothing chosen yet: "Camera Source" starts at its first entry.
+        viewSource_ = nullptr;
     }
-    RefillViewSourceList();
-    if (first) {
-        if (!itemTypes_.ShowsNone()) itemTypes_.Select(itemTypes_.Count() > 0 ? 0 : -1);
-        if (!viewSources_.ShowsNone()) viewSources_.Select(viewSources_.Count() > 0 ? 0 : -1);
-    }
-    preview_.SetDragTarget(CurrentPage());
-    ApplyViewSource();
-    ItemTypeChanged();
+    Mark(kViewSourceList | kViewSource | kTypeChanged);
+    // The page is bound to its active instance and the preview drawn before the simulation
+    // resets, as the set-up's steps go.
+    Sync();
     transport_.ClearSnapshots();
     transport_.ResetSimulation();
     preview_.SetViewOptions(viewing_.Options());
-    RefreshPreview();
+    Mark(kRebuildPreview);
     directories_.ContentDirectory();
 }
 
@@ -172,101 +97,96 @@ int CMainDialog::Close()
     return kIdOk;
 }
 
-// ---- lists ----
+// ---- the sync ----
 
-void CMainDialog::RefillItemTypeList()
+void CMainDialog::EndEvent()
 {
-    itemTypes_.Clear();
-    for (auto& entry : table_.Pages()) itemTypes_.Add(entry.name, entry.object);
-    if (itemTypes_.Count() == 0) itemTypes_.ShowNone();
-    else itemTypes_.SetEnabled(true);
-    if (CItemPage* page = CurrentPage()) itemTypes_.Select(itemTypes_.FindExact(page->GetTypeName()));
+    // The sync and the posted notifications run inside the event: what they start nests. A
+    // posted notification's handler binds no page (binding is what posts), so this ends.
+    ++eventDepth_;
+    Sync();
+    while (!posted_.empty()) {
+        DeliverPosted();
+        Sync();
+    }
+    --eventDepth_;
 }
 
-void CMainDialog::RefillInstanceList()
+void CMainDialog::DeliverPosted()
 {
-    instances_.Clear();
+    // Handlers may post again; those are delivered in the same pass.
+    for (size_t i = 0; i < posted_.size(); ++i) {
+        const auto [message, param] = posted_[i];
+        HandleNotification(message, param);
+    }
+    posted_.clear();
+}
+
+void CMainDialog::Sync()
+{
+    const unsigned dirty = std::exchange(dirty_, 0u);
+    if (dirty == 0) return;
     CItemPage* page = CurrentPage();
-    if (page) {
-        for (auto& entry : page->Instances()) instances_.Add(entry.name, entry.object);
-        if (CProjectItem* active = page->ActiveInstance())
-            instances_.Select(instances_.FindExact(page->InstanceNameOf(*active)));
-    }
-    if (instances_.Count() > 0) {
-        instances_.SetEnabled(true);
-        removeEnabled_ = true;
-    } else {
-        instances_.ShowNone();
-        removeEnabled_ = false;
-    }
-}
 
-void CMainDialog::RefillManipulatorList()
-{
-    manipulators_.Clear();
-    CItemPage* page = CurrentPage();
-    if (page) {
-        for (auto& entry : page->Manipulators()) manipulators_.Add(entry.name, entry.object);
-        if (CManipulator* active = page->ActiveManipulator())
-            if (auto* entry = page->Manipulators().FindByObject(active)) manipulators_.Select(manipulators_.FindExact(entry->name));
-    }
-    if (manipulators_.Count() > 0) manipulators_.SetEnabled(true);
-    else manipulators_.ShowNone();
-}
+    if (dirty & kTypeList) itemTypes_.Fill(table_.Pages(), page);
 
-void CMainDialog::RefillViewSourceList()
-{
-    const void* remembered = viewSources_.SelectedData();
-    viewSources_.Clear();
-    for (auto& entry : CameraSourceList()) viewSources_.Add(entry.name, entry.object);
-    if (viewSources_.Count() == 0) {
-        viewSources_.ShowNone();
-        // A view source that went away must not stay the renderer's view.
-        if (viewSource_) ApplyViewSource();
-        return;
+    bool applyView = (dirty & kViewSource) != 0;
+    if (dirty & kViewSourceList) {
+        viewSources_.Fill(CameraSourceList(), viewSource_);
+        // A source no longer listed, or none chosen, gives way to the first entry; with no
+        // entry at all, to none: a view that went away must not stay the renderer's view.
+        if (!viewSources_.ShowsNone() && viewSources_.Selection() < 0) viewSources_.SelectObject(viewSources_.ObjectAt(0));
+        if (CViewSpec* shown = viewSources_.SelectedObject(); shown != viewSource_) {
+            viewSource_ = shown;
+            applyView = true;
+        }
     }
-    viewSources_.SetEnabled(true);
-    int found = -1;
-    if (remembered)
-        for (int i = 0; i < viewSources_.Count(); ++i)
-            if (viewSources_.Entries()[static_cast<size_t>(i)].data == remembered) found = i;
-    if (found >= 0) {
-        viewSources_.Select(found);
-    } else {
-        // Nothing remembered, or the remembered source is gone: the first entry.
-        viewSources_.Select(0);
+    if (applyView) {
+        viewSources_.SelectObject(viewSource_);
         ApplyViewSource();
     }
+
+    if (dirty & kInstanceList) {
+        if (page) instances_.Fill(page->Instances(), page->ActiveInstance());
+        else instances_.FillNone();
+    }
+    if (dirty & kManipulatorList) {
+        if (page) manipulators_.Fill(page->Manipulators(), page->ActiveManipulator());
+        else manipulators_.FillNone();
+    }
+    // Binding again shows the active instance's values with the present steps (and a camera
+    // page asks to be looked through, by a posted notification).
+    if ((dirty & kBindActive) && page) {
+        const CProjectItem* active = page->ActiveInstance();
+        page->SetActiveInstance(active ? page->InstanceNameOf(*active) : std::string());
+    }
+    if (dirty & kDragTarget) preview_.SetDragTarget(page);
+
+    if (dirty & kRebuildPreview) RefreshPreview();
+    else if (dirty & kRedrawPreview) preview_.Refresh();
 }
 
 void CMainDialog::ApplyViewSource()
 {
-    viewSource_ = static_cast<CViewSpec*>(const_cast<void*>(viewSources_.SelectedData()));
     preview_.Renderer().SetCurrentView(viewSource_);
     SetPreviewView(viewSource_ ? viewSource_ : &SharedDefaultView());
 }
 
-void CMainDialog::ApplyActiveInstance()
+bool CMainDialog::ChooseType(int index)
 {
-    CItemPage* page = CurrentPage();
-    if (!page) return;
-    page->SetActiveInstance(instances_.ShowsNone() ? std::string() : instances_.SelectedText());
+    if (itemTypes_.ShowsNone() || index < 0 || index >= itemTypes_.Count()) return false;
+    table_.SelectType(itemTypes_.Entries()[static_cast<size_t>(index)].text);
+    Mark(kTypeChanged);
+    return true;
 }
 
 void CMainDialog::RefreshAll()
 {
-    Event e(*this);
-    if (itemTypes_.Count() > 0 && !itemTypes_.ShowsNone()) SelectItemType(0);
-    RefillViewSourceList();
-    RefillInstanceList();
-    RefillManipulatorList();
+    ChooseType(0);
     if (CItemPage* page = CurrentPage())
         if (CProjectItem* active = page->ActiveInstance()) active->Apply(world_.Time());
     transport_.ShowTime();
-    ApplyActiveInstance();
-    ApplyViewSource();
-    RefreshPreview();
-    preview_.SetDragTarget(CurrentPage());
+    Mark(kTypeChanged | kViewSourceList | kViewSource);
 }
 
 void CMainDialog::RefreshPreview()
@@ -277,26 +197,20 @@ void CMainDialog::RefreshPreview()
     preview_.Refresh();
 }
 
-void CMainDialog::RedrawPreview() { preview_.Refresh(); }
+void CMainDialog::RedrawPreview()
+{
+    // Within an event the sync draws once what the event left.
+    if (eventDepth_ > 0) Mark(kRedrawPreview);
+    else preview_.Refresh();
+}
 
 // ---- the user's choices ----
 
-void CMainDialog::ItemTypeChanged()
-{
-    table_.SelectType(itemTypes_.SelectedText());
-    RefillInstanceList();
-    RefillManipulatorList();
-    preview_.SetDragTarget(CurrentPage());
-    ApplyActiveInstance();
-    RefreshPreview();
-}
-
 bool CMainDialog::SelectItemType(int index)
 {
-    if (itemTypes_.ShowsNone() || index < 0 || !itemTypes_.Select(index)) return false;
+    if (itemTypes_.ShowsNone() || index < 0 || index >= itemTypes_.Count()) return false;
     Event e(*this);
-    ItemTypeChanged();
-    return true;
+    return ChooseType(index);
 }
 
 bool CMainDialog::SelectItemType(std::string_view typeName)
@@ -307,10 +221,10 @@ bool CMainDialog::SelectItemType(std::string_view typeName)
 
 bool CMainDialog::SelectActiveInstance(int index)
 {
-    if (instances_.ShowsNone() || index < 0 || !instances_.Select(index)) return false;
+    if (instances_.ShowsNone() || index < 0 || index >= instances_.Count()) return false;
     Event e(*this);
-    ApplyActiveInstance();
-    RefreshPreview();
+    if (CItemPage* page = CurrentPage()) page->SetActiveInstance(instances_.Entries()[static_cast<size_t>(index)].text);
+    Mark(kInstanceList | kRebuildPreview);
     return true;
 }
 
@@ -322,10 +236,10 @@ bool CMainDialog::SelectActiveInstance(std::string_view name)
 bool CMainDialog::SelectCameraSource(int index)
 {
     if (index >= 0 && viewSources_.ShowsNone()) return false;
-    if (!viewSources_.Select(index)) return false;
+    if (index < -1 || index >= viewSources_.Count()) return false;
     Event e(*this);
-    ApplyViewSource();
-    RefreshPreview();
+    viewSource_ = viewSources_.ObjectAt(index);
+    Mark(kViewSource | kRebuildPreview);
     return true;
 }
 
@@ -337,10 +251,10 @@ bool CMainDialog::SelectCameraSource(std::string_view name)
 
 bool CMainDialog::SelectMouseTarget(int index)
 {
-    if (manipulators_.ShowsNone() || index < 0 || !manipulators_.Select(index)) return false;
+    if (manipulators_.ShowsNone() || index < 0 || index >= manipulators_.Count()) return false;
     Event e(*this);
-    if (CItemPage* page = CurrentPage()) page->SetManipulator(manipulators_.SelectedText());
-    RefreshPreview();
+    if (CItemPage* page = CurrentPage()) page->SetManipulator(manipulators_.Entries()[static_cast<size_t>(index)].text);
+    Mark(kManipulatorList | kRebuildPreview);
     return true;
 }
 
@@ -359,9 +273,7 @@ CProjectItem* CMainDialog::Create()
     if (!item) return nullptr;
     transport_.ClearSnapshots();
     page->SetActiveInstance(name);
-    RefillInstanceList();
-    RefillViewSourceList();
-    RefreshPreview();
+    Mark(kInstanceList | kViewSourceList | kRebuildPreview);
     return item;
 }
 
@@ -372,40 +284,35 @@ void CMainDialog::Remove()
     if (!page || name.empty()) return;
     Event e(*this);
 
+    // The neighbour: the entry after the removed one, or before it when it was the last.
     const int at = instances_.Selection();
-    instances_.Delete(at);
+    const int count = instances_.Count();
     std::string neighbour;
-    if (instances_.Count() > 0) neighbour = instances_.Entries()[static_cast<size_t>(std::min(at, instances_.Count() - 1))].text;
+    if (count > 1) neighbour = instances_.Entries()[static_cast<size_t>(at + 1 < count ? at + 1 : at - 1)].text;
 
-    // The Camera Source entry goes before the item does, so no entry refers to a view that no
-    // longer exists. Only the entry of this item's own view: a name, even an exact one, can
-    // also be another item's ("Camera" in "Camera (  2)", or an instance of another type
-    // renamed to the same name).
+    // The view source is chosen anew and applied before the item goes, so the preview never
+    // looks through a view that no longer exists. Only this item's own view gives way: a name,
+    // even an exact one, can also be another item's ("Camera" in "Camera (  2)", or an
+    // instance of another type renamed to the same name). The choice, in this order: the
+    // source chosen before if it stays, the entry before the removed one, the first entry.
     CProjectItem* removed = page->FindInstance(name);
-    const void* removedView = removed ? removed->ViewSource() : nullptr;
-    int source = -1;
-    if (removedView && !viewSources_.ShowsNone())
-        for (int i = 0; i < viewSources_.Count() && source < 0; ++i)
-            if (viewSources_.Entries()[static_cast<size_t>(i)].data == removedView) source = i;
+    const CViewSpec* removedView = removed ? removed->ViewSource() : nullptr;
+    const int source = viewSources_.ShowsNone() ? -1 : viewSources_.IndexOf(removedView);
     if (source >= 0) {
         const int selected = viewSources_.Selection();
-        viewSources_.Delete(source);
         int choice = 0;
-        if (selected >= 0 && selected != source) choice = selected > source ? selected - 1 : selected;
+        if (selected >= 0 && selected != source) choice = selected;
         else if (source > 0) choice = source - 1;
-        if (viewSources_.Count() == 0) viewSources_.ShowNone();
-        else viewSources_.Select(choice);
+        else if (viewSources_.Count() > 1) choice = 1;
+        else choice = -1;
+        viewSource_ = viewSources_.ObjectAt(choice);
         ApplyViewSource();
     }
 
     transport_.ClearSnapshots();
     page->RemoveInstance(name);
     page->SetActiveInstance(neighbour);
-
-    RefillInstanceList();
-    RefillViewSourceList();
-    ApplyViewSource();
-    RefreshPreview();
+    Mark(kInstanceList | kViewSourceList | kViewSource | kRebuildPreview);
 }
 
 bool CMainDialog::View(const std::function<bool(CViewingPreferences&)>& runDialog)
@@ -415,8 +322,8 @@ bool CMainDialog::View(const std::function<bool(CViewingPreferences&)>& runDialo
     Event e(*this);
     viewing_.CopyGridTo(world_);
     preview_.SetViewOptions(viewing_.Options());
-    ApplyActiveInstance();
-    RefreshPreview();
+    // Binding again gives the page's manipulators the new steps.
+    Mark(kBindActive | kRebuildPreview);
     return true;
 }
 
@@ -512,19 +419,10 @@ void CMainDialog::SendNotification(int message, void* param)
 void CMainDialog::PostNotification(int message, void* param)
 {
     posted_.emplace_back(message, param);
-    if (eventDepth_ == 0) DeliverPosted();
-}
-
-void CMainDialog::DeliverPosted()
-{
-    // Handlers may post again; those are delivered in the same pass.
-    for (size_t i = 0; i < posted_.size(); ++i) {
-        const auto [message, param] = posted_[i];
-        ++eventDepth_;
-        HandleNotification(message, param);
-        --eventDepth_;
+    // Outside an event the post is an event of its own.
+    if (eventDepth_ == 0) {
+        Event e(*this);
     }
-    posted_.clear();
 }
 
 void CMainDialog::HandleNotification(int message, void* param)
@@ -535,26 +433,23 @@ void CMainDialog::HandleNotification(int message, void* param)
         transport_.DropSnapshotsAfterCurrentFrame();
         if (CItemPage* page = CurrentPage())
             if (CProjectItem* active = page->ActiveInstance()) active->Apply(world_.Time());
-        RedrawPreview();
+        Mark(kRedrawPreview);
         break;
     case NM_REFRESH_PREVIEW:
-        RefreshPreview();
+        Mark(kRebuildPreview);
         break;
     case NM_NAMES_CHANGED:
-        RefillInstanceList();
+        Mark(kInstanceList);
         break;
     case NM_VIEW_SOURCES_CHANGED:
-        RefillViewSourceList();
+        Mark(kViewSourceList);
         break;
     case NM_SHOW_VIEW_SOURCE:
-        if (viewSources_.ShowsNone()) break;
-        for (int i = viewSources_.Count() - 1; i >= 0; --i) {
-            if (viewSources_.Entries()[static_cast<size_t>(i)].data == param) {
-                viewSources_.Select(i);
-                ApplyViewSource();
-                RefreshPreview();
-                break;
-            }
+        // Only a source that "Camera Source" lists is shown.
+        if (const int at = viewSources_.ShowsNone() ? -1 : viewSources_.IndexOf(static_cast<const CViewSpec*>(param));
+            at >= 0) {
+            viewSource_ = viewSources_.ObjectAt(at);
+            Mark(kViewSource | kRebuildPreview);
         }
         break;
     case NM_RESET_SIMULATION:
@@ -609,10 +504,12 @@ void CMainDialog::AfterReplace()
 {
     Event e(*this);
     transport_.ClearSnapshots();
-    RefillViewSourceList();
-    if (!viewSources_.ShowsNone() && viewSources_.Count() > 0) viewSources_.Select(0);
-    ApplyViewSource();
+    // "Camera Source" starts again at its first entry.
+    viewSource_ = nullptr;
     RefreshAll();
+    // The new project is in view (and the draw list holds none of the old items) before the
+    // simulation resets and before a load says what it could not use.
+    Sync();
     SendNotification(NM_RESET_SIMULATION, nullptr);
 }
 

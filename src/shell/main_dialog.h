@@ -1,9 +1,18 @@
 // CMainDialog: the editor. It owns the whole project (the simulation world, the preview, the
 // viewing preferences, the project options, the transport and the item type table with the
-// eight pages) and does everything the editor does without a window: the list refills and
-// their handlers, Create and Remove, the page notifications, the transport buttons, project
-// save, load and clear, "Create Object Now" for every group and the scene file. Its window,
-// when there is one, binds to this object and only shows what it holds.
+// eight pages) and does everything the editor does without a window: the lists and their
+// handlers, Create and Remove, the page notifications, the transport buttons, project save,
+// load and clear, "Create Object Now" for every group and the scene file. Its window, when
+// there is one, binds to this object and only shows what it holds.
+//
+// Every handler runs as an event. It changes the project (the current page, the pages' active
+// instances and manipulators, the chosen view source) and marks what that changes in view; the
+// sync at the end of the event derives the lists and their selections, applies the view
+// source, binds the current page, sets the drag target and refreshes or redraws the preview,
+// each once and in one order. Notifications posted during an event are delivered after that
+// sync, and synced in turn. Two handlers also sync part-way, where the order of their steps
+// shows: the set-up binds the page and draws before the simulation resets, and a replaced
+// project is in view before the reset and before the load says what it could not use.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +24,7 @@
 #include <vector>
 
 #include "files/report.h"
+#include "shell/list_model.h"
 #include "shell/transport.h"
 #include "platform/ui/prompts.h"
 #include "preview/preview_control.h"
@@ -27,54 +37,9 @@
 
 namespace nimbrel {
 
+class CManipulator;
 class CViewSpec;
 class Directories;
-
-// A drop-down list as the dialog shows it: texts with item data, sorted (case-insensitive) or
-// in insertion order, at most one selection. An empty list shows the single entry "(none)"
-// and is disabled.
-class CListModel {
-public:
-    static constexpr const char* kNone = "(none)";
-
-    explicit CListModel(bool sorted) : sorted_(sorted) {}
-
-    struct Entry {
-        std::string text;
-        const void* data = nullptr;
-    };
-
-    void Clear();
-    // Returns the index the entry went to.
-    int Add(std::string_view text, const void* data = nullptr);
-    void Delete(int index);
-    // Puts up "(none)" alone, selected, and disables the list.
-    void ShowNone();
-
-    int Count() const { return static_cast<int>(entries_.size()); }
-    const std::vector<Entry>& Entries() const { return entries_; }
-    std::vector<std::string> Texts() const;
-    int Selection() const { return selection_; }
-    // -1 clears the selection; another index outside the list is refused.
-    bool Select(int index);
-    // The selected entry's text, empty without a selection.
-    std::string SelectedText() const;
-    // The selected entry's data; none without a selection or with "(none)" up.
-    const void* SelectedData() const;
-    // The first entry, from the start, with exactly this text; -1 when none.
-    int FindExact(std::string_view text) const;
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool on) { enabled_ = on; }
-    // The list shows only "(none)".
-    bool ShowsNone() const { return none_; }
-
-private:
-    bool sorted_;
-    std::vector<Entry> entries_;
-    int selection_ = -1;
-    bool enabled_ = true;
-    bool none_ = false;
-};
 
 // One line of what the editor's output operations reported, with whether it tells of a
 // failure, as its kind says (IsFailure).
@@ -158,22 +123,16 @@ public:
     int Close();
 
     // ---- lists ----
-    const CListModel& ItemTypeList() const { return itemTypes_; }
-    const CListModel& InstanceList() const { return instances_; }
-    const CListModel& ViewSourceList() const { return viewSources_; }
-    const CListModel& ManipulatorList() const { return manipulators_; }
-    bool RemoveEnabled() const { return removeEnabled_; }
+    const CListModelOf<CItemPage>& ItemTypeList() const { return itemTypes_; }
+    const CListModelOf<CProjectItem>& InstanceList() const { return instances_; }
+    const CListModelOf<CViewSpec>& ViewSourceList() const { return viewSources_; }
+    const CListModelOf<CManipulator>& ManipulatorList() const { return manipulators_; }
+    // Remove is enabled while "Active Instance" lists an instance.
+    bool RemoveEnabled() const { return instances_.Count() > 0 && !instances_.ShowsNone(); }
 
-    void RefillItemTypeList();
-    void RefillInstanceList();
-    void RefillManipulatorList();
-    void RefillViewSourceList();
-    void ApplyViewSource();
-    void ApplyActiveInstance();
-    void RefreshAll();
     // Rebuilds the draw list and redraws ("refresh the preview").
     void RefreshPreview();
-    // Redraws without rebuilding.
+    // Redraws without rebuilding; within an event, once at its end.
     void RedrawPreview() override;
 
     // ---- the user's choices ----
@@ -234,8 +193,6 @@ public:
     // ---- notifications from the pages ----
     void SendNotification(int message, void* param) override;
     void PostNotification(int message, void* param) override;
-    // Delivers the posted notifications (an event's end does it by itself).
-    void DeliverPosted();
 
     // ---- project ----
     SaveResult SaveProject(const std::string& fileName);
@@ -272,13 +229,14 @@ public:
     const ReportList& LastMessages() const { return lastMessages_; }
 
 private:
-    // Delivers the posted notifications when the outermost event ends.
+    // One entry point's run: when the outermost one ends, the sync brings into view what its
+    // handlers marked, then the posted notifications are delivered and synced.
     class Event {
     public:
         explicit Event(CMainDialog& d) : d_(d) { ++d_.eventDepth_; }
         ~Event()
         {
-            if (--d_.eventDepth_ == 0) d_.DeliverPosted();
+            if (--d_.eventDepth_ == 0) d_.EndEvent();
         }
         Event(const Event&) = delete;
         Event& operator=(const Event&) = delete;
@@ -287,9 +245,35 @@ private:
         CMainDialog& d_;
     };
 
+    // What a handler changed that the sync must bring into view.
+    enum Dirty : unsigned {
+        kTypeList = 1u << 0,         // "Item Type": the table's pages, the current one selected
+        kViewSourceList = 1u << 1,   // "Camera Source": the camera sources, the chosen one kept
+        kInstanceList = 1u << 2,     // "Active Instance": the current page's instances
+        kManipulatorList = 1u << 3,  // "Mouse Input Target": the current page's manipulators
+        kViewSource = 1u << 4,       // the chosen view source becomes the preview's view
+        kBindActive = 1u << 5,       // the current page binds its active instance again
+        kDragTarget = 1u << 6,       // the current page receives the preview's drags
+        kRebuildPreview = 1u << 7,   // the draw list rebuilt, then redrawn
+        kRedrawPreview = 1u << 8,
+        // What choosing an item type changes.
+        kTypeChanged = kTypeList | kInstanceList | kManipulatorList | kBindActive | kDragTarget | kRebuildPreview,
+    };
+    void Mark(unsigned what) { dirty_ |= what; }
+    // Derives what is marked from the project, in the order the steps depend on each other.
+    void Sync();
+    void EndEvent();
+    void DeliverPosted();
+
+    // The Item Type entry at `index` becomes the current type; false when there is none.
+    bool ChooseType(int index);
+    // The first item type chosen, the active instance applied at the world's time, the time
+    // shown, and everything in view derived anew.
+    void RefreshAll();
+    // The chosen view source becomes the renderer's view and the manipulators' view.
+    void ApplyViewSource();
     void HandleNotification(int message, void* param);
     void AddOutput(const ReportList& lines, size_t from = 0);
-    void ItemTypeChanged();
 
     Directories& directories_;
     SilentPrompts silent_;
@@ -304,17 +288,18 @@ private:
     CProjectOptions options_;
     CManualTimerClock clock_;
     CTransport transport_;
-    CListModel itemTypes_{false};
-    CListModel instances_{true};
-    CListModel viewSources_{true};
-    CListModel manipulators_{false};
-    bool removeEnabled_ = false;
+    CListModelOf<CItemPage> itemTypes_{false};
+    CListModelOf<CProjectItem> instances_{true};
+    CListModelOf<CViewSpec> viewSources_{true};
+    CListModelOf<CManipulator> manipulators_{false};
     CItemTypeTable table_;
+    // The view source chosen in "Camera Source" (none: the shared default view).
     CViewSpec* viewSource_ = nullptr;
 
     bool setUpOnce_ = false;
     bool closing_ = false;
     int eventDepth_ = 0;
+    unsigned dirty_ = 0;
     std::vector<std::pair<int, void*>> posted_;
     std::vector<OutputNote> output_;
     ReportList lastMessages_;
