@@ -30,7 +30,9 @@
 #include "platform/ui/ui_types.h"
 #include "editor/camera_page.h"
 #include "resources/camera_page.h"
+#include "resources/bake_progress.h"
 #include "resources/main_dialog.h"
+#include "shell/main_window.h"
 
 extern char** environ;
 
@@ -119,20 +121,22 @@ protected:
     {
         return {"--settings", (folder / "settings").string(), "--content", folder.string(), "--scale", "1"};
     }
-    bool Start()
+    bool Start(const std::string& project = {})
     {
         std::vector<std::string> args{NIMBREL_TOOL, "edit"};
+        if (!project.empty()) args.push_back(project);
         for (const std::string& a : Common()) args.push_back(a);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         return posix_spawn(&pid, NIMBREL_TOOL, nullptr, nullptr, argv.data(), environ) == 0;
     }
-    // Waits for the editor's window and reads where it is.
-    bool FindWindow()
+    // Waits for the editor's window (or another, by the pattern of its title) and reads where
+    // it is.
+    bool FindWindow(const std::string& title = "Nimbrel Create$")
     {
         for (int i = 0; i < 100; ++i) {
-            std::istringstream ids(Output("xdotool search --onlyvisible --name 'Nimbrel Create$' 2>/dev/null"));
+            std::istringstream ids(Output("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null"));
             if (ids >> windowId) {
                 std::istringstream shell(Output("xdotool getwindowgeometry --shell " + windowId));
                 std::string line;
@@ -327,6 +331,54 @@ TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     // The recording ended with the close, and only then its motion file took its name.
     EXPECT_TRUE(fs::exists(folder / "OBJECTS" / "NBGROUP.nbm"));
+}
+
+// "Bake..." on a real display: its progress window paints while the frames are made and takes
+// the click on Cancel; the Messages dialog tells of it, and the output folder keeps what it had.
+TEST_F(X11Smoke, TheBakeWindowPaintsWhileItRunsAndTakesCancel)
+{
+    const fs::path out = folder / "bake";
+    fs::create_directories(out);
+    std::ofstream(out / "Sparks.nbm") << "an earlier motion file";
+    // A long bake: many substeps to every frame.
+    std::ifstream in(NIMBREL_SOURCE_DIR "/examples/sparks_and_mist.prj");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"DataPath \"out/\"", "DataPath \"" + out.string() + "/\""},
+                                   {"OverSampling 2", "OverSampling 400"},
+                                   {"StopFrame 48", "StopFrame 3000"}}) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    std::ofstream(folder / "long.prj") << text;
+
+    Xdo("mousemove 0 0");
+    ASSERT_TRUE(Start((folder / "long.prj").string()));
+    ASSERT_TRUE(FindWindow());
+    Pause(800);
+    Click(Centre(ControlRect(resources::kMainDialog, CMainWindow::kIdBake)));
+    Pause(400);
+    Xdo("key Return");  // Yes: record over the earlier motion file
+    ASSERT_TRUE(FindWindow("^Baking$")) << "the progress window did not open";
+    Pause(300);
+    const Rect bar = OnScreen(ControlRect(resources::kBakeProgress, resources::kBakeProgressBar));
+    CImage early, later;
+    ASSERT_TRUE(GrabScreen(folder / "b1.xwd", early));
+    Pause(1000);
+    ASSERT_TRUE(GrabScreen(folder / "b2.xwd", later));
+    EXPECT_GT(Differences(later, bar, early, bar.TopLeft()), 0) << "the bar was not painted again while the bake ran";
+    Click(Centre(ControlRect(resources::kBakeProgress, kIdCancel)));
+    EXPECT_TRUE(WaitForTitle("Baking", false)) << "Cancel did not stop the bake";
+    EXPECT_TRUE(WaitForTitle("Messages", true)) << "the outcome was not shown";
+    Xdo("key Return");
+    EXPECT_TRUE(WaitForTitle("Messages", false));
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Sparks.nbm"});
+    std::ifstream kept(out / "Sparks.nbm");
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(kept)), {}) == "an earlier motion file")
+        << "the earlier motion file was replaced";
 }
 
 }  // namespace
