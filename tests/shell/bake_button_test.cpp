@@ -68,7 +68,7 @@ protected:
                 driver.Click(kIdOk);
             } else if (modal) {
                 driver.Then(turn);
-                driver.Click(kIdYes);  // the overwrite question
+                driver.Click(answer);  // the overwrite question
             }
         };
         driver.Then(turn);
@@ -79,6 +79,7 @@ protected:
     fs::path out = folder / "out";
     std::vector<std::string> messages;
     int turns = 0;
+    int answer = kIdYes;
 };
 
 #ifdef NIMBREL_TOOL
@@ -154,6 +155,20 @@ TEST_F(BakeButtonTest, CancelKeepsEveryFileTheFolderHad)
     EXPECT_TRUE(Contents(out) == before);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("cancelled"), std::string::npos);
+}
+
+TEST_F(BakeButtonTest, NoToTheOverwriteQuestionBakesNothing)
+{
+    fs::create_directories(out);
+    WriteAll(out / "Mist.nbm", "an earlier motion file");
+    answer = kIdNo;
+    Bake([&](CBakeProgressWindow&) {
+        ADD_FAILURE() << "the bake ran";
+        return true;
+    });
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Contents(out) == (std::map<std::string, std::string>{{"Mist.nbm", "an earlier motion file"}}));
+    EXPECT_FALSE(editor.Transport().RecordPushed());
 }
 
 TEST_F(BakeButtonTest, RefusedBeforeTheWorkWritesNothing)

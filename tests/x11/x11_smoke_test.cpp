@@ -5,7 +5,9 @@
 // cursor comes back where a drag began; recording begins without a question when no motion file
 // is there; Play moves the Frame field; keys still reach the window after a drop-down list
 // closed; "Project..." and "View..." open their dialogs and Escape closes them; Close asks
-// about the unsaved changes and ends the program with status 0.
+// about the unsaved changes and ends the program with status 0. "Bake..." shows a progress window
+// that paints while the frames are made and takes the click on Cancel, after which the output
+// folder holds what it held before.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
