@@ -32,8 +32,8 @@ struct BakeMessage {
 };
 
 struct BakeOptions {
-    // The project's output folder and the scene file; the editor's output directory is set to
-    // `outputDirectory` by the caller.
+    // The scene file. The motion, object and mapping files go to the editor's output
+    // directory (ProjectOptions().outputDirectory).
     std::string sceneFile;
     bool objects = true;
     bool scene = true;
