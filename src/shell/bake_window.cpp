@@ -134,6 +134,9 @@ bool RunBake(CMainDialog& editor, CWnd& owner, const CEditorHistory* history, do
     };
 
     editor.Transport().StopPlayback();
+    // A recording of the user's own ends first, its files complete: the bake's Cancel keeps
+    // them as it keeps every other file.
+    if (editor.Transport().RecordPushed()) editor.ClickRecord();
     CBakeRun run(editor, std::move(options));
     bool replaced = false;
     if (run.Prepare()) {

@@ -157,6 +157,24 @@ TEST_F(BakeButtonTest, CancelKeepsEveryFileTheFolderHad)
     EXPECT_NE(messages[0].find("cancelled"), std::string::npos);
 }
 
+TEST_F(BakeButtonTest, ARecordingUnderWayEndsBeforeTheBakeAndOutlivesItsCancel)
+{
+    driver.Click(CMainDialog::kIdRecord);
+    driver.Click(CMainDialog::kIdPlay);
+    driver.AdvanceClock(5 * 33);
+    ASSERT_TRUE(editor.Transport().RecordPushed());
+    Bake([&](CBakeProgressWindow&) {
+        driver.Click(kIdCancel);
+        return false;
+    });
+    EXPECT_FALSE(editor.Transport().RecordPushed());
+    const auto files = Contents(out);
+    ASSERT_EQ(files.count("Sparks.nbm"), 1u);
+    ASSERT_EQ(files.count("Mist.nbm"), 1u);
+    EXPECT_GT(files.at("Sparks.nbm").size(), 100u);
+    EXPECT_EQ(files.size(), 2u);
+}
+
 TEST_F(BakeButtonTest, NoToTheOverwriteQuestionBakesNothing)
 {
     fs::create_directories(out);
