@@ -119,7 +119,7 @@ void CBakeProgressWindow::OnCancel()
     EndDialog(kIdCancel);
 }
 
-bool RunBake(CMainDialog& editor, CWnd& owner, const CEditorHistory* history, double sliceSeconds)
+bool BakeInWindow(CMainDialog& editor, CWnd& owner, const CEditorHistory* history, double sliceSeconds)
 {
     ReportList lines;
     BakeOptions options;

@@ -52,7 +52,7 @@ private:
 // "Bake...": the bake of the editor's project into its output folder, with the scene named
 // after the project's file (the history's, "default" without one). Returns whether the bake
 // wrote its files and told of no failure.
-bool RunBake(CMainDialog& editor, CWnd& owner, const CEditorHistory* history = nullptr,
+bool BakeInWindow(CMainDialog& editor, CWnd& owner, const CEditorHistory* history = nullptr,
              double sliceSeconds = CBakeProgressWindow::kSliceSeconds);
 
 }  // namespace nimbrel

@@ -548,7 +548,7 @@ void CMainWindow::RunProjectOptions()
 void CMainWindow::Bake()
 {
     CommitFocusedField();
-    RunBake(editor_, *this, history_, bakeSlice_);
+    BakeInWindow(editor_, *this, history_, bakeSlice_);
     // The recording began and ended behind the page.
     refreshPage_ = true;
     SyncFromModel();
