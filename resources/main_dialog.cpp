@@ -34,10 +34,11 @@ constexpr ControlTemplate kControls[] = {
     {1005, ControlKind::kEdit, "n/a", 390, 185, 35, 12, 0},
     {kIdStatic, ControlKind::kStatic, "Time:", 362, 201, 27, 9, 0},
     {1004, ControlKind::kStatic, "n/a", 390, 200, 35, 10, kStyleSunken | kStyleRight},
-    {1013, ControlKind::kPushButton, "Project...", 234, 219, 47, 14, 0},
-    {1020, ControlKind::kPushButton, "View...", 284, 219, 47, 14, 0},
-    {1023, ControlKind::kPushButton, "About...", 334, 219, 47, 14, 0},
-    {1151, ControlKind::kPushButton, "Close", 384, 219, 48, 14, 0},
+    {1013, ControlKind::kPushButton, "Project...", 234, 219, 38, 14, 0},
+    {1199, ControlKind::kPushButton, "Bake...", 274, 219, 38, 14, 0},
+    {1020, ControlKind::kPushButton, "View...", 314, 219, 38, 14, 0},
+    {1023, ControlKind::kPushButton, "About...", 354, 219, 38, 14, 0},
+    {1151, ControlKind::kPushButton, "Close", 394, 219, 38, 14, 0},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Dialog 107, the editor's main dialog: item selection with the page area on the left, the
-// preview with its choices, transport buttons and time display on the right, the four buttons
+// preview with its choices, transport buttons and time display on the right, the five buttons
 // along the bottom.
 #pragma once
 

@@ -1,33 +1,23 @@
-// nimbrel bake: what a user does in the editor to bake a project: reset, press Record (the
-// overwrite question answered Yes), play to the stop frame, release Record, "Create Object
-// Now" for every group, "Create Scene for Particle Groups...".
+// nimbrel bake: what a user does in the editor to bake a project (reset, press Record with the
+// overwrite question answered Yes, play to the stop frame, release Record, "Create Object Now"
+// for every group, "Create Scene for Particle Groups..."), run by the library's bake with the
+// tool's arguments, progress, signals and messages.
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <set>
-
-#include <sys/stat.h>
 
 #include <chrono>
 
 #include "commands.h"
-#include "editor/particle_group_item.h"
 #include "files/atomic_file.h"
 #include "files/iff_writer.h"
-#include "files/report.h"
-#include "files/motion_recorder.h"
-#include "files/object_writer.h"
-#include "files/output_plan.h"
 #include "platform/settings/settings_store.h"
-#include "project/directories.h"
-#include "project/item_page.h"
+#include "shell/bake_run.h"
 #include "shell/main_dialog.h"
-#include "shell/recording.h"
 
 namespace nimbrel {
 namespace tool {
@@ -304,240 +294,28 @@ private:
     bool installed_[2] = {false, false};
 };
 
-// The bake's report as the tool lists it: every file written on standard output (none when
-// the bake's files were not replaced), every failure with its reason once on standard error;
-// the editor's own lines are not the tool's. Returns whether any failure was told.
-bool ListOutput(const ReportList& report, bool replaced, bool quiet)
-{
-    std::set<std::string> told;
-    bool failed = false;
-    for (const ReportLine& line : report) {
-        std::string text;
-        switch (line.kind) {
-        case ReportKind::kCreated:
-            if (!quiet && replaced) std::cout << Escaped("Created " + ShownPath(line.file)) << '\n';
-            continue;
-        case ReportKind::kFailed: text = "cannot write " + ShownPath(line.file) + ": " + line.reason; break;
-        case ReportKind::kRefused: text = line.reason; break;
-        case ReportKind::kNote:
-        case ReportKind::kError: continue;
-        }
-        failed = true;
-        if (told.insert(text).second) Error(text);
-    }
-    // A failure that only the editor's own lines tell is told in their words.
-    if (!failed)
-        for (const ReportLine& line : report)
-            if (line.kind == ReportKind::kError) {
-                failed = true;
-                Error(line.text);
-            }
-    return failed;
-}
-
-// Whether a file of the bake could not be written (not a group refused before its files).
-bool AnyWriteFailed(const ReportList& report)
-{
-    return std::any_of(report.begin(), report.end(), [](const ReportLine& line) { return line.kind == ReportKind::kFailed; });
-}
-
-// A particle group as the bake's checks see it.
-struct GroupShape {
-    std::string name;
-    uint32_t particles = 0;
-    uint32_t channels = 0;
-};
-
-std::vector<GroupShape> GroupShapes(const CMainDialog& editor)
-{
-    std::vector<GroupShape> shapes;
-    const CItemPage* page = editor.ParticleGroupPage();
-    if (!page) return shapes;
-    for (const auto& entry : page->Instances()) {
-        const CParticleGroup* group = entry.object ? entry.object->AsParticleGroup() : nullptr;
-        // A group refused for its name or its memory writes nothing and so clashes with nothing.
-        if (!group || !IsPlainFileName(group->Name()) || group->Particles().Capacity() != group->RequestedCount())
-            continue;
-        shapes.push_back({group->Name(), group->Particles().Capacity(), group->Particles().Channels()});
-    }
-    return shapes;
-}
-
-// What the checks before the work leave for the bake: notes to give once it succeeds.
-struct Checked {
-    std::vector<std::string> staleNotes;
-};
-
-// The files of earlier bakes that this one no longer writes: the objects (and mapping files)
-// a group made when it had more particles.
-void FindStaleObjects(const std::string& outDir, const GroupShape& group, const std::set<std::string>& planned,
-                      std::vector<std::string>& notes)
-{
-    namespace fs = std::filesystem;
-    const std::vector<ParticleObjectPart> parts = ParticleObjectParts(group.particles);
-    const std::string base = OutputBasePath(outDir, group.name);
-    std::vector<std::string> stale;
-    std::error_code ec;
-    const auto consider = [&](const std::string& path) {
-        if (planned.count(path) == 0 && fs::symlink_status(path, ec).type() != fs::file_type::not_found) stale.push_back(path);
-    };
-    // The names a group's objects take: NAME (alone or first), NAME_1 (first of a split that
-    // leaves more than one object's worth), NAME_2, ...; each with a mapping file when split.
-    // Beyond the group's own objects, the numbers go on while an earlier bake's files are there.
-    consider(base + ".lwo");
-    consider(base + ".nbo");
-    for (size_t k = 1;; ++k) {
-        const std::string object = base + "_" + std::to_string(k);
-        const bool any = fs::symlink_status(object + ".lwo", ec).type() != fs::file_type::not_found ||
-                         fs::symlink_status(object + ".nbo", ec).type() != fs::file_type::not_found;
-        if (!any && k > parts.size()) break;
-        consider(object + ".lwo");
-        consider(object + ".nbo");
-    }
-    if (stale.empty()) return;
-    std::string list;
-    for (const std::string& path : stale) list += (list.empty() ? "" : ", ") + ShownPath(path);
-    notes.push_back(list + (stale.size() == 1 ? " is" : " are") + " left from an earlier bake of group \"" +
-                    group.name + "\" (it now makes " + std::to_string(parts.size()) +
-                    (parts.size() == 1 ? " object" : " objects") + "); the new scene does not load " +
-                    (stale.size() == 1 ? "it" : "them"));
-}
-
-// Everything that can be known to fail before the simulation runs: outputs that clash with one
-// another or with an input, motion files too large for their sizes, folders that take no file,
-// another bake in the folder. Returns kExitOk, or kExitUsage after saying what is wrong (nothing
-// has been written then).
-int CheckBeforeTheWork(const CMainDialog& editor, const BakeArgs& args, const std::string& outDir,
-                       const std::string& scenePath, CFolderLock& lock, Checked& checked)
-{
-    namespace fs = std::filesystem;
-    const CTransport& transport = editor.Transport();
-    const std::vector<GroupShape> groups = GroupShapes(editor);
-
-    std::vector<PlannedFile> plan;
-    for (const GroupShape& g : groups) PlanGroupFiles(plan, outDir, g.name, g.particles, true, args.objects);
-    if (args.sceneFile) plan.push_back({scenePath, "the scene"});
-
-    bool refused = false;
-    for (const FileClash& c : FindClashes(plan)) {
-        Error(c.firstOwner + " and " + c.secondOwner + " would both write " + ShownPath(c.path) +
-              (c.firstOwner.starts_with("group") && c.secondOwner.starts_with("group") ? ": rename one of the groups"
-                                                                                        : ": choose another name"));
-        refused = true;
-    }
-
-    // Inputs that an output would replace.
-    std::vector<std::pair<std::string, std::string>> inputs;
-    if (args.project.project) inputs.push_back({*args.project.project, "the project file"});
-    if (!args.project.hostScene.empty()) inputs.push_back({args.project.hostScene, "the host scene"});
-    const fs::path settingsFolder = SettingsFolderOf(SessionOf(args.project));
-    if (!settingsFolder.empty())
-        inputs.push_back({(settingsFolder / SettingsStore::kFileName).string(), "the editor's settings file"});
-    for (const PlannedFile& f : plan)
-        for (const auto& [input, what] : inputs)
-            if (WritesOver(f.path, input)) {
-                Error(f.owner + " would write " + ShownPath(f.path) + ", which is " + what + ": choose another name");
-                refused = true;
-            }
-
-    // Motion files whose sizes would outgrow their 32-bit size fields.
-    const int64_t frames = int64_t{transport.StopFrame()} - transport.StartFrame();
-    for (const GroupShape& g : groups) {
-        const uint64_t size = MotionFileSize(g.particles, g.channels, static_cast<uint64_t>(std::max<int64_t>(frames, 0)));
-        if (size <= kMaxMotionFileSize) continue;
-        const uint64_t perFrame = MotionFileSize(g.particles, g.channels, 1) - 26;
-        const uint64_t mostFrames = (kMaxMotionFileSize - 26) / perFrame;
-        Error("the motion file of group \"" + g.name + "\" would hold " + std::to_string(frames) + " frames of " +
-              std::to_string(g.particles) + " particles, " + std::to_string(perFrame) + " bytes a frame: " +
-              std::to_string(size) + " bytes, more than its 32-bit sizes hold (" + std::to_string(kMaxMotionFileSize) +
-              "); record at most " + std::to_string(mostFrames) + " frames of it");
-        refused = true;
-    }
-    if (refused) return kExitUsage;
-
-    // The folders must take files before hours of simulation go into them. The scene's folder
-    // (unless it is the output folder, which is made when missing) must exist already.
-    const auto absolute = [](const std::string& folder) {
-        std::error_code ec;
-        fs::path full = fs::absolute(folder.empty() ? "." : folder, ec).lexically_normal();
-        return full.has_filename() ? full : full.parent_path();
-    };
-    struct stat st {};
-    const bool specialScene =
-        args.sceneFile && ::stat(scenePath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-    const std::string sceneFolder = fs::path(scenePath).parent_path().string();
-    const bool sceneApart = args.sceneFile && !specialScene && absolute(sceneFolder) != absolute(outDir);
-    if (sceneApart) {
-        std::error_code ec;
-        if (!fs::is_directory(sceneFolder.empty() ? "." : sceneFolder, ec)) {
-            Error("cannot write the scene " + ShownPath(scenePath) + ": its folder " +
-                  (fs::exists(sceneFolder, ec) ? "is not a folder" : "does not exist"));
-            return kExitUsage;
-        }
-    }
-    if (const std::string why = ProbeFolder(outDir); !why.empty()) {
-        Error("cannot write in the output folder " + ShownPath(outDir.empty() ? "." : outDir) + ": " + why);
-        return kExitUsage;
-    }
-    if (const std::string why = sceneApart ? ProbeFolder(sceneFolder) : std::string(); !why.empty()) {
-        Error("cannot write the scene " + ShownPath(scenePath) + ": " + why);
-        return kExitUsage;
-    }
-
-    std::string reason;
-    long holder = 0;
-    switch (lock.Lock(outDir, reason, holder)) {
-    case CFolderLock::Result::kLocked: break;
-    case CFolderLock::Result::kBusy:
-        Error("another bake" + (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
-              " is writing into " + ShownPath(outDir.empty() ? "." : outDir) + ": wait for it to end, or bake into another folder");
-        return kExitUsage;
-    case CFolderLock::Result::kFailed:
-        Error("cannot lock the output folder " + ShownPath(outDir.empty() ? "." : outDir) + " (" + CFolderLock::kFileName +
-              "): " + reason);
-        return kExitUsage;
-    }
-
-    // With the folder held, what ended bakes left there can go.
-    for (const std::string& name : RemoveStaleTemporaries(outDir))
-        if (!args.project.quiet) Note("removed " + ShownPath(OutputBasePath(outDir, name)) + ", left by a bake that did not end");
-
-    // A link at an output's name is replaced, never written through; the user hears of it.
-    for (const PlannedFile& f : plan) {
-        std::error_code ec;
-        if (!fs::is_symlink(f.path, ec)) continue;
-        const fs::file_status target = fs::status(f.path, ec);
-        const bool special = !ec && fs::exists(target) && !fs::is_regular_file(target) && !fs::is_directory(target);
-        if (special) continue;
-        Note(ShownPath(f.path) + " is a symbolic link (to " + fs::read_symlink(f.path, ec).string() +
-             "): the link itself is replaced; what it points to is left alone");
-    }
-
-    if (args.objects) {
-        std::set<std::string> planned;
-        for (const PlannedFile& f : plan) planned.insert(f.path);
-        for (const GroupShape& g : groups) FindStaleObjects(outDir, g, planned, checked.staleNotes);
-    }
-    return kExitOk;
-}
-
 std::string ProjectName(const BakeArgs& args)
 {
     if (!args.project.project) return "default";
     return std::filesystem::path(*args.project.project).stem().string();
 }
 
+// The bake's messages on the tool's streams: errors and notes on standard error, the files
+// written and the summary on standard output.
+void SayOnStreams(const BakeMessage& message)
+{
+    switch (message.kind) {
+    case BakeMessageKind::kError: Error(message.text); break;
+    case BakeMessageKind::kNote: Note(message.text); break;
+    case BakeMessageKind::kCreated:
+    case BakeMessageKind::kSummary: std::cout << Escaped(message.text) << '\n'; break;
+    }
+}
+
 int Bake(CMainDialog& editor, const BakeArgs& args)
 {
     namespace fs = std::filesystem;
     if (const int status = PrepareProject(editor, args.project); status != kExitOk) return status;
-    CTransport& transport = editor.Transport();
-    if (transport.StopFrame() <= transport.StartFrame()) {
-        Error("the stop frame (" + std::to_string(transport.StopFrame()) + ") is not above the start frame (" +
-              std::to_string(transport.StartFrame()) + "): give the last frame with --stop N" +
-              (args.project.project ? "" : " (the built-in default project has no stop frame)"));
-        return kExitUsage;
-    }
     // The editor keeps its output directory absolute (as a loaded project's), so the scene
     // can name the files relative to the content directory.
     std::error_code ec;
@@ -546,65 +324,51 @@ int Bake(CMainDialog& editor, const BakeArgs& args)
         editor.ProjectOptions().outputDirectory = ec ? *args.out : out.string();
     }
     const std::string outDir = editor.ProjectOptions().outputDirectory;
-    const std::string scenePath = args.scene ? *args.scene : OutputBasePath(outDir, ProjectName(args) + ".lws");
 
-    CFolderLock lock;
-    Checked checked;
-    if (const int status = CheckBeforeTheWork(editor, args, outDir, scenePath, lock, checked); status != kExitOk)
-        return status;
+    BakeOptions options;
+    options.sceneFile = args.scene ? *args.scene : OutputBasePath(outDir, ProjectName(args) + ".lws");
+    options.objects = args.objects;
+    options.scene = args.sceneFile;
+    options.quiet = args.project.quiet;
+    if (args.project.project) options.inputs.push_back({*args.project.project, "the project file"});
+    if (!args.project.hostScene.empty()) options.inputs.push_back({args.project.hostScene, "the host scene"});
+    const fs::path settingsFolder = SettingsFolderOf(SessionOf(args.project));
+    if (!settingsFolder.empty())
+        options.inputs.push_back({(settingsFolder / SettingsStore::kFileName).string(), "the editor's settings file"});
+    options.shownPath = &ShownPath;
+    options.stopFrameHint = std::string(": give the last frame with --stop N") +
+                            (args.project.project ? "" : " (the built-in default project has no stop frame)");
+    options.say = &SayOnStreams;
 
-    // Every file waits beside its old one until the whole bake is done, so a stopped bake
-    // replaces none of them.
+    CBakeRun run(editor, std::move(options));
+    if (!run.Prepare()) return kExitUsage;
+
     StopSignals signals;
-    CCommitBatch batch;
-    editor.ClearOutput();
-    editor.ClickReset();
-    editor.ClickRecord();
-    const int32_t first = transport.CurrentFrame();
-    Progress progress(args.progress, args.project.quiet, first, transport.StopFrame());
+    run.Start();
+    const int32_t first = run.FirstFrame();
+    Progress progress(args.progress, args.project.quiet, first, run.StopFrame());
     progress.Show(first);
-    if (transport.RecordPushed()) {
-        editor.PlayToStop([&] {
-            progress.Show(transport.CurrentFrame());
-            // The frame in hand is complete; playing stops before the next one.
-            if (signals.Caught()) editor.ClickPause();
-        });
+    while (run.Step()) {
+        progress.Show(run.CurrentFrame());
+        if (signals.Caught()) run.Cancel();
     }
-    const int32_t last = transport.CurrentFrame();
+    const int32_t last = run.CurrentFrame();
     progress.End(last);
-    if (signals.Caught() && editor.ParticleGroupPage()) DiscardRecordingAllGroups(*editor.ParticleGroupPage());
-    if (transport.RecordPushed()) editor.ClickRecord();
-
-    if (args.objects && !signals.Caught()) editor.CreateObjectsForAllGroups();
-    if (args.sceneFile && !signals.Caught()) editor.CreateScene(scenePath);
+    if (signals.Caught()) run.Cancel();
+    run.Finish();
 
     signals.Hold();
     if (const int signo = signals.Caught()) {
-        batch.DiscardAll();
+        run.Discard();
         Note(std::string("stopped by ") + (signo == SIGINT ? "SIGINT" : "SIGTERM") + " at frame " +
-             std::to_string(last) + (last < transport.StopFrame() ? " of " + std::to_string(transport.StopFrame()) : "") +
+             std::to_string(last) + (last < run.StopFrame() ? " of " + std::to_string(run.StopFrame()) : "") +
              ": nothing was written; the previous files were kept");
         return 128 + signo;
     }
-    // The bake's files belong together: when one of them could not be written, none replaces
-    // its old file, so the folder keeps the previous bake whole.
-    ReportList report(editor.Output().begin(), editor.Output().end());
-    const bool writeFailed = AnyWriteFailed(report);
-    bool committed = false;
-    if (writeFailed) batch.DiscardAll();
-    else committed = batch.CommitAll(report);
+    run.Commit();
     // A signal from here on comes after the bake: its files are all in place.
     signals.Release();
-    const bool replaced = !writeFailed && committed;
-    const bool failed = ListOutput(report, replaced, args.project.quiet);
-    if (!replaced) Note("no file of the bake replaced its previous one; the previous files were kept");
-    if (replaced && !args.project.quiet)
-        for (const std::string& note : checked.staleNotes) Note(note);
-    const size_t groups = editor.ParticleGroupNames().size();
-    if (!args.project.quiet)
-        std::cout << "Recorded frames " << first << " to " << (last - 1) << " (" << (last - first) << " frames) of "
-                  << groups << (groups == 1 ? " particle group" : " particle groups") << '\n';
-    return failed ? kExitWriteFailed : kExitOk;
+    return run.Report() ? kExitWriteFailed : kExitOk;
 }
 
 }  // namespace

@@ -352,10 +352,7 @@ bool CMainDialog::PlayToStop(const std::function<void()>& progress)
     // Every tick moves a frame on; the bound only guards against a time that stops growing.
     for (int64_t ticks = int64_t{transport_.StopFrame()} - transport_.CurrentFrame() + 2;
          transport_.Playing() && ticks > 0; --ticks) {
-        {
-            Event e(*this);
-            if (!clock_.TickNext()) break;
-        }
+        if (!TickPlayback()) break;
         if (progress) progress();
     }
     transport_.StopPlayback();

@@ -178,6 +178,12 @@ public:
     // `progress` is called after each tick. Refused (false) when the frame timer is not the
     // manual clock, or when no stop frame above the current frame would end the run.
     bool PlayToStop(const std::function<void()>& progress = {});
+    // One tick of the manual clock while playing (a frame on); false when it could not tick.
+    bool TickPlayback()
+    {
+        Event e(*this);
+        return clock_.TickNext();
+    }
     // Resets, then steps frame by frame to `frame`. False (the simulation stays where it
     // stopped) when the frame lies before the start frame or beyond a stop frame.
     bool SimulateToFrame(int32_t frame);

@@ -12,6 +12,7 @@
 #include "editor/page_windows.h"
 #include "editor/particle_group_item.h"
 #include "particles/particle_set.h"
+#include "shell/bake_window.h"
 #include "shell/editor_history.h"
 #include "shell/editor_windows.h"
 #include "shell/main_dialog.h"
@@ -188,6 +189,7 @@ bool CMainWindow::OnInitDialog()
     AddToolTip(CMainDialog::kIdStepBack, "Frame Back");
     AddToolTip(CMainDialog::kIdTimeline, "Go to a frame");
     AddToolTip(CMainDialog::kIdPreviewSwitch, "Preview on/off switch");
+    AddToolTip(kIdBake, "Record every group from the start to the stop frame and write the objects and the scene");
     AddToolTip(kIdUndo, "Undo the last change (Ctrl+Z)");
     AddToolTip(kIdRedo, "Redo the change undone last (Ctrl+Y)");
     ActivateToolTips(true);
@@ -515,6 +517,7 @@ bool CMainWindow::OnCommand(int id, int code)
     case CMainDialog::kIdPreviewSwitch: if (clicked) editor_.SetPreviewSwitch(switch_ && switch_->GetCheck()); break;
     case CMainDialog::kIdProject: if (clicked) RunProjectOptions(); break;
     case CMainDialog::kIdView: if (clicked) RunViewingPreferences(); break;
+    case kIdBake: if (clicked) Bake(); break;
     case CMainDialog::kIdAbout: if (clicked) ShowAbout(); break;
     case CMainDialog::kIdClose:
         if (clicked) RequestClose();
@@ -539,6 +542,15 @@ void CMainWindow::RunProjectOptions()
     nimbrel::RunProjectOptions(editor_, *this, history_);
     refreshPage_ = true;
     furthest_ = 0;
+    SyncFromModel();
+}
+
+void CMainWindow::Bake()
+{
+    CommitFocusedField();
+    BakeInWindow(editor_, *this, history_, bakeSlice_);
+    // The recording began and ended behind the page.
+    refreshPage_ = true;
     SyncFromModel();
 }
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/bake_window.h"
 #include "shell/editor_windows.h"
 #include "shell/transport.h"
 #include "platform/gfx/image.h"
@@ -46,6 +47,7 @@ class CMainWindow : public CDialog, public FrameTimer {
 public:
     static constexpr int kIdUndo = 1195;
     static constexpr int kIdRedo = 1196;
+    static constexpr int kIdBake = 1199;
 
     // The history is not owned and must outlive the window; without one there is no undo and
     // closing asks nothing.
@@ -67,6 +69,11 @@ public:
     // "Project..." and "View...": their dialogs, modal, then the window shows the editor again.
     void RunProjectOptions();
     void RunViewingPreferences();
+    // "Bake...": the whole bake into the output folder with its progress window, then the
+    // outcome in the Messages dialog (shell/bake_window.h).
+    void Bake();
+    // The work of each tick of the bake's progress window, in seconds (0: a frame a tick).
+    void SetBakeSlice(double seconds) { bakeSlice_ = seconds; }
     // Ctrl+S: saves to the project's file (asking for a name when it has none); Ctrl+O: loads
     // a project chosen in the file dialog (after the question about unsaved changes).
     bool SaveProject();
@@ -164,6 +171,7 @@ private:
     Size baseSize_;
     std::function<void(const Rect&)> placementHandler_;
     HelpOpener helpOpener_;
+    double bakeSlice_ = CBakeProgressWindow::kSliceSeconds;
 };
 
 }  // namespace nimbrel

@@ -183,6 +183,16 @@ TEST_P(TextFit, EveryTextFitsItsBox)
     Modal([&] { driver.Click(CMainDialog::kIdView); },
           [&] { Modal([&] { driver.Click(1112); }); });  // the colour dialog of "Normal..."
     Modal([&] { driver.Click(CMainDialog::kIdAbout); });
+    // The bake's progress window with the longest frame numbers it shows, then the Messages
+    // dialog that tells of its Cancel.
+    editor.Transport().SetStopFrame(99999);
+    window.SetBakeSlice(0);
+    for (int window = 0; window < 2; ++window)
+        driver.Then([&] {
+            measure.Window(*ctx.ActiveWindow());
+            driver.PressEscape();
+        });
+    driver.Click(CMainWindow::kIdBake);
     ASSERT_TRUE(editor.SelectItemType("Particle Group"));
     window.SyncFromModel();
     // Every particle type's description and child page.

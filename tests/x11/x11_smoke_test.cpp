@@ -5,7 +5,9 @@
 // cursor comes back where a drag began; recording begins without a question when no motion file
 // is there; Play moves the Frame field; keys still reach the window after a drop-down list
 // closed; "Project..." and "View..." open their dialogs and Escape closes them; Close asks
-// about the unsaved changes and ends the program with status 0.
+// about the unsaved changes and ends the program with status 0. "Bake..." shows a progress window
+// that paints while the frames are made and takes the click on Cancel, after which the output
+// folder holds what it held before.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -31,7 +33,9 @@
 #include "platform/ui/ui_types.h"
 #include "editor/camera_page.h"
 #include "resources/camera_page.h"
+#include "resources/bake_progress.h"
 #include "resources/main_dialog.h"
+#include "shell/main_window.h"
 
 extern char** environ;
 
@@ -123,9 +127,10 @@ protected:
     {
         return {"--settings", (folder / "settings").string(), "--content", folder.string(), "--scale", "1"};
     }
-    bool Start()
+    bool Start(const std::string& project = {})
     {
         std::vector<std::string> args{NIMBREL_TOOL, "edit"};
+        if (!project.empty()) args.push_back(project);
         for (const std::string& a : Common()) args.push_back(a);
         return Spawn(args);
     }
@@ -152,8 +157,9 @@ protected:
         }
         return pid == -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    // Waits for the editor's window and reads where it is.
-    bool FindWindow(int tenths = 100, const std::string& title = "Nimbrel Create$")
+    // Waits for the editor's window (or another, by the pattern of its title) and reads where
+    // it is.
+    bool FindWindow(const std::string& title = "Nimbrel Create$", int tenths = 100)
     {
         for (int i = 0; i < tenths; ++i) {
             std::istringstream ids(Output("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null"));
@@ -387,7 +393,7 @@ TEST_F(X11Smoke, TheWindowsModuleUnderWineShowsTheSamePictureAndTakesInput)
     // The editor's window, by its title ("untitled - Nimbrel Create"); its questions are
     // "Nimbrel Create" alone.
     const std::string editorTitle = " - Nimbrel Create$";
-    ASSERT_TRUE(FindWindow(600, editorTitle)) << "the module's window did not show";
+    ASSERT_TRUE(FindWindow(editorTitle, 600)) << "the module's window did not show";
     Pause(1500);
     CImage screen;
     ASSERT_TRUE(GrabScreen(folder / "w1.xwd", screen));
@@ -419,7 +425,7 @@ TEST_F(X11Smoke, TheWindowsModuleUnderWineShowsTheSamePictureAndTakesInput)
     // The second activation: a window of its own, showing the project the first left.
     for (int i = 0; i < 300 && windowId == first; ++i) {
         Pause(100);
-        ASSERT_TRUE(FindWindow(300, editorTitle)) << "the second activation showed no window";
+        ASSERT_TRUE(FindWindow(editorTitle, 300)) << "the second activation showed no window";
     }
     ASSERT_NE(windowId, first) << "the first activation's window did not close";
     Pause(1500);
@@ -436,6 +442,54 @@ TEST_F(X11Smoke, TheWindowsModuleUnderWineShowsTheSamePictureAndTakesInput)
          at = out.find("playback plug-in was told", at + 1))
         ++told;
     EXPECT_EQ(told, 2u) << out;
+}
+
+// "Bake..." on a real display: its progress window paints while the frames are made and takes
+// the click on Cancel; the Messages dialog tells of it, and the output folder keeps what it had.
+TEST_F(X11Smoke, TheBakeWindowPaintsWhileItRunsAndTakesCancel)
+{
+    const fs::path out = folder / "bake";
+    fs::create_directories(out);
+    std::ofstream(out / "Sparks.nbm") << "an earlier motion file";
+    // A long bake: many substeps to every frame.
+    std::ifstream in(NIMBREL_SOURCE_DIR "/examples/sparks_and_mist.prj");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"DataPath \"out/\"", "DataPath \"" + out.string() + "/\""},
+                                   {"OverSampling 2", "OverSampling 400"},
+                                   {"StopFrame 48", "StopFrame 3000"}}) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    std::ofstream(folder / "long.prj") << text;
+
+    Xdo("mousemove 0 0");
+    ASSERT_TRUE(Start((folder / "long.prj").string()));
+    ASSERT_TRUE(FindWindow());
+    Pause(800);
+    Click(Centre(ControlRect(resources::kMainDialog, CMainWindow::kIdBake)));
+    Pause(400);
+    Xdo("key Return");  // Yes: record over the earlier motion file
+    ASSERT_TRUE(FindWindow("^Baking$")) << "the progress window did not open";
+    Pause(300);
+    const Rect bar = OnScreen(ControlRect(resources::kBakeProgress, resources::kBakeProgressBar));
+    CImage early, later;
+    ASSERT_TRUE(GrabScreen(folder / "b1.xwd", early));
+    Pause(1000);
+    ASSERT_TRUE(GrabScreen(folder / "b2.xwd", later));
+    EXPECT_GT(Differences(later, bar, early, bar.TopLeft()), 0) << "the bar was not painted again while the bake ran";
+    Click(Centre(ControlRect(resources::kBakeProgress, kIdCancel)));
+    EXPECT_TRUE(WaitForTitle("Baking", false)) << "Cancel did not stop the bake";
+    EXPECT_TRUE(WaitForTitle("Messages", true)) << "the outcome was not shown";
+    Xdo("key Return");
+    EXPECT_TRUE(WaitForTitle("Messages", false));
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Sparks.nbm"});
+    std::ifstream kept(out / "Sparks.nbm");
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(kept)), {}) == "an earlier motion file")
+        << "the earlier motion file was replaced";
 }
 
 }  // namespace
