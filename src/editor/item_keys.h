@@ -19,6 +19,9 @@ struct ItemKey {
     void (*write)(BlockStream& stream, std::string_view key, Item& item);
     // Reads the pair's value into the item, reporting a value it refuses.
     void (*read)(BlockStream& stream, const std::string& key, const std::string& value, Item& item);
+    // Instead of `read`, for a key that a nested block follows: reads the pair and its block;
+    // a result other than BS_OK ends the item's Read with it.
+    int (*readBlock)(BlockStream& stream, const std::string& key, const std::string& value, Item& item) = nullptr;
 };
 
 // The table's key names, in its order, as ReadPair and FileKeys take them.
@@ -46,7 +49,10 @@ int ReadItemKeys(BlockStream& stream, const ItemKey<Item> (&table)[N], KeyList n
     while ((rc = stream.ReadPair(key, value, names)) == BS_OK) {
         for (const ItemKey<Item>& k : table) {
             if (key != k.name) continue;
-            k.read(stream, key, value, item);
+            if (!k.readBlock)
+                k.read(stream, key, value, item);
+            else if ((rc = k.readBlock(stream, key, value, item)) != BS_OK)
+                return rc;
             break;
         }
     }
