@@ -14,6 +14,7 @@
 #include "editor/death_wish_item.h"
 #include "editor/fountain_emitter_item.h"
 #include "editor/gravity_item.h"
+#include "editor/particle_group_item.h"
 #include "editor/particle_shader_item.h"
 #include "editor/wind_item.h"
 #include "project/layout_items.h"
@@ -30,6 +31,7 @@ std::set<std::string> TopLevelKeys(const std::string& text)
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '\t' || line[0] == ' ' || line[0] == '{' || line[0] == '}') continue;
+        if (line.back() == '\r') line.pop_back();
         keys.insert(line.substr(0, line.find(' ')));
     }
     return keys;
@@ -50,6 +52,7 @@ TEST(ItemKeys, WhatAnItemWritesItReadsListsAndWritesAgain)
         {"death wish", [] { return std::make_unique<CDeathWish>(); }},
         {"camera", [] { return std::make_unique<CCamera>(); }},
         {"particle shader", [] { return std::make_unique<CParticleShader>(); }},
+        {"particle group", [] { return std::make_unique<CParticleGroup>(); }},
     };
     for (const auto& [name, make] : items) {
         SCOPED_TRACE(name);
