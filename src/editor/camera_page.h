@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "controls/unit_edit_box.h"
-#include "host_api/host_interface.h"
 #include "editor/controller_page.h"
+#include "host_api/host_interface.h"
 
 namespace nimbrel {
 
@@ -46,8 +46,8 @@ public:
     ~CCameraPage() override;
 
     std::string GetTypeName() const override { return "Camera"; }
-    // As every controller page does, then, for a camera, posts NM_SHOW_VIEW_SOURCE with its
-    // view.
+    // Binds boxes and manipulators to the camera and fills the page (an empty name detaches
+    // everything), then, for a camera, posts NM_SHOW_VIEW_SOURCE with its view.
     CProjectItem* SetActiveInstance(const std::string& name) override;
 
     // The page's controls as the window shows them.

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "controls/unit_edit_box.h"
-#include "editor/death_wish_item.h"
 #include "editor/controller_page.h"
+#include "editor/death_wish_item.h"
 
 namespace nimbrel {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "controls/unit_edit_box.h"
-#include "editor/gravity_item.h"
 #include "editor/controller_page.h"
+#include "editor/gravity_item.h"
 
 namespace nimbrel {
 

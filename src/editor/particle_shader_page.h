@@ -9,8 +9,8 @@
 #include <string>
 
 #include "controls/unit_edit_box.h"
-#include "editor/particle_shader_item.h"
 #include "editor/controller_page.h"
+#include "editor/particle_shader_item.h"
 
 namespace nimbrel {
 
