@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "editor/item_keys.h"
 #include "geometry/rotation.h"
 #include "project/block_stream.h"
 #include "project/layout_items.h"
@@ -81,48 +82,41 @@ int CCamera::RegisterDrawables(DrawList& list, const CViewOptions& options, unsi
     return 1;
 }
 
-void CCamera::Write(BlockStream& stream)
-{
-    stream.WriteVector("Position", position_);
-    stream.WriteVector("Rotation", rotation_);
-    stream.WriteReal("Zoom", zoom_);
-    stream.WriteInteger("Projection", projection_);
-    WriteLayoutItemRef(stream, kParentLWItemKey, Parent());
-    WriteLayoutItemRef(stream, kTargetLWItemKey, target_);
-}
+// The camera's keys, in the file's order.
+struct CCamera::Keys {
+    using S = BlockStream&;
+    using K = std::string_view;
+    using V = const std::string&;
+    static constexpr ItemKey<CCamera> kTable[] = {
+        {"Position", [](S s, K k, CCamera& c) { s.WriteVector(k, c.position_); },
+         [](S s, V k, V v, CCamera& c) { ReadVectorKey(s, k, v, c.position_); }},
+        {"Rotation", [](S s, K k, CCamera& c) { s.WriteVector(k, c.rotation_); },
+         [](S s, V k, V v, CCamera& c) { ReadVectorKey(s, k, v, c.rotation_); }},
+        {"Zoom", [](S s, K k, CCamera& c) { s.WriteReal(k, c.zoom_); },
+         [](S s, V k, V v, CCamera& c) {
+             // The page never lets the zoom below its minimum; a file is held to the same.
+             ReadRealInto(s, k, v, [&](double zoom) { c.zoom_ = zoom < kMinZoom ? kMinZoom : zoom; });
+         }},
+        {"Projection", [](S s, K k, CCamera& c) { s.WriteInteger(k, c.projection_); },
+         [](S s, V k, V v, CCamera& c) {
+             long long projection = 0;
+             if (ReadInteger(v, projection) && projection >= INT16_MIN && projection <= INT16_MAX &&
+                 c.SetProjection(static_cast<int>(projection)))
+                 return;
+             s.RefuseValue(k, v, "1 (perspective) or 2 (parallel)");
+         }},
+        {kParentLWItemKey, [](S s, K k, CCamera& c) { WriteLayoutItemRef(s, k, c.Parent()); },
+         [](S s, V k, V v, CCamera& c) { c.SetParent(ReadLayoutItemRef(s, k, v)); }},
+        {kTargetLWItemKey, [](S s, K k, CCamera& c) { WriteLayoutItemRef(s, k, c.target_); },
+         [](S s, V k, V v, CCamera& c) { c.target_ = ReadLayoutItemRef(s, k, v); }},
+    };
+    static constexpr auto kNames = KeyNames(kTable);
+};
 
-namespace {
-constexpr std::string_view kKeys[] = {"Position", "Rotation", "Zoom", "Projection", kParentLWItemKey, kTargetLWItemKey};
-}
+void CCamera::Write(BlockStream& stream) { WriteItemKeys(stream, Keys::kTable, *this); }
 
-KeyList CCamera::FileKeys() const { return kKeys; }
+KeyList CCamera::FileKeys() const { return Keys::kNames; }
 
-int CCamera::Read(BlockStream& stream)
-{
-    std::string key, value;
-    int result;
-    while ((result = stream.ReadPair(key, value, kKeys)) == BS_OK) {
-        if (key == "Position") {
-            ReadVectorKey(stream, key, value, position_);
-        } else if (key == "Rotation") {
-            ReadVectorKey(stream, key, value, rotation_);
-        } else if (key == "Zoom") {
-            // The page never lets the zoom below its minimum; a file is held to the same.
-            double zoom = 0.0;
-            if (ReadRealKey(stream, key, value, zoom)) zoom_ = zoom < kMinZoom ? kMinZoom : zoom;
-        } else if (key == "Projection") {
-            long long projection = 0;
-            if (ReadInteger(value, projection) && projection >= INT16_MIN && projection <= INT16_MAX &&
-                SetProjection(static_cast<int>(projection)))
-                continue;
-            stream.RefuseValue(key, value, "1 (perspective) or 2 (parallel)");
-        } else if (key == kParentLWItemKey) {
-            SetParent(ReadLayoutItemRef(stream, key, value));
-        } else if (key == kTargetLWItemKey) {
-            target_ = ReadLayoutItemRef(stream, key, value);
-        }
-    }
-    return result;
-}
+int CCamera::Read(BlockStream& stream) { return ReadItemKeys(stream, Keys::kTable, Keys::kNames, *this); }
 
 }  // namespace nimbrel

@@ -77,6 +77,8 @@ public:
     const CCameraIcon& Icon() const { return icon_; }
 
 private:
+    struct Keys;
+
     Vector3D position_{0.0, 1.0, -5.0};
     Vector3D rotation_;
     double zoom_ = 3.2;

@@ -9,7 +9,7 @@
 
 namespace nimbrel {
 
-CCameraPage::CCameraPage(const CViewOptions* options) : CItemPage(kTemplate), options_(options)
+CCameraPage::CCameraPage(const CViewOptions* options) : CControllerPage(kTemplate), options_(options)
 {
     zoom_.SetRange(CUnitEditBox::ClampMin, CCamera::kMinZoom, 0.0);
 
@@ -60,11 +60,8 @@ void CCameraPage::Bind(CCamera* camera)
 
 CProjectItem* CCameraPage::SetActiveInstance(const std::string& name)
 {
-    CProjectItem* item = CItemPage::SetActiveInstance(name);
-    CCamera* camera = ActiveCamera();
-    Bind(camera);
-    FillFromItem();
-    if (camera) PostNotify(NM_SHOW_VIEW_SOURCE, &camera->View());
+    CProjectItem* item = CControllerPage::SetActiveInstance(name);
+    if (CCamera* camera = ActiveCamera()) PostNotify(NM_SHOW_VIEW_SOURCE, &camera->View());
     return item;
 }
 

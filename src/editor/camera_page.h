@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "controls/unit_edit_box.h"
+#include "editor/controller_page.h"
 #include "host_api/host_interface.h"
-#include "project/item_page.h"
 
 namespace nimbrel {
 
 class CCamera;
 class CViewOptions;
 
-class CCameraPage : public CItemPage {
+class CCameraPage : public CControllerPage {
 public:
     static constexpr int kTemplate = 121;
     // Control ids of the page template.
@@ -46,8 +46,8 @@ public:
     ~CCameraPage() override;
 
     std::string GetTypeName() const override { return "Camera"; }
-    // Binds boxes and manipulators to the camera, fills the page and, for a camera, posts
-    // NM_SHOW_VIEW_SOURCE with its view. An empty name detaches everything.
+    // Binds boxes and manipulators to the camera and fills the page (an empty name detaches
+    // everything), then, for a camera, posts NM_SHOW_VIEW_SOURCE with its view.
     CProjectItem* SetActiveInstance(const std::string& name) override;
 
     // The page's controls as the window shows them.
@@ -68,7 +68,7 @@ public:
     // is created, and selects the active camera's rows.
     void FillHostLists();
     // Shows the active camera's values in every control.
-    void FillFromItem();
+    void FillFromItem() override;
     // Stores the page into the active camera: the name (renaming), the projection, then Apply.
     void StoreToItem();
 
@@ -87,6 +87,7 @@ protected:
     // Seen from its own centre of projection a camera's icon would be lines across the whole
     // picture: the camera the preview looks through is not drawn.
     bool HidesInstanceSeenFromItself() const override { return true; }
+    void BindActive() override { Bind(ActiveCamera()); }
 
 private:
     double GridSpacing() const;

@@ -6,6 +6,7 @@
 
 #include "geometry/rotation.h"
 #include "preview/controller_drawables.h"
+#include "editor/item_keys.h"
 #include "project/block_stream.h"
 #include "project/layout_items.h"
 #include "project/view_options.h"
@@ -53,62 +54,51 @@ int CCollisionDetection::RegisterDrawables(DrawList& list, const CViewOptions& o
     return 2;
 }
 
-void CCollisionDetection::Write(BlockStream& stream)
-{
-    stream.WriteVector("Position", Position());
-    stream.WriteVector("Rotation", Orientation());
-    stream.WriteVector("Size", size_);
-    stream.WriteInteger("AlwaysSetTime", box_.MarkEveryCollision() ? 1 : 0);
-    stream.WriteReal("Elasticity", box_.Elasticity());
-    stream.WritePair("ShapeType", "BOX ");
-    stream.WritePair("CollisionColor", ColourToText(box_.CollisionColour()));
-    stream.WriteReal("Roughness", box_.Roughness());
-    stream.WriteReal("Stickiness", box_.Stickiness());
-    stream.WriteReal("AvoidTime", box_.AvoidTime());
-    stream.WriteReal("AvoidStrength", box_.AvoidStrength());
-    WriteParent(stream);
-}
-
-namespace {
-constexpr std::string_view kKeys[] = {"Position",       "Rotation",  "Size",       "AlwaysSetTime",
-                                      "Elasticity",     "ShapeType", "CollisionColor", "Roughness",
-                                      "Stickiness",     "AvoidTime", "AvoidStrength", kParentLWItemKey};
-}
-
-KeyList CCollisionDetection::FileKeys() const { return kKeys; }
-
-int CCollisionDetection::Read(BlockStream& stream)
-{
-    static constexpr RealKey<CCollisionShape> kRealKeys[] = {
-        {"Elasticity", &CCollisionShape::SetElasticity},
-        {"Roughness", &CCollisionShape::SetRoughness},
-        {"Stickiness", &CCollisionShape::SetStickiness},
-        {"AvoidTime", &CCollisionShape::SetAvoidTime},
-        {"AvoidStrength", &CCollisionShape::SetAvoidStrength},
+// The collision box's keys, in the file's order.
+struct CCollisionDetection::Keys {
+    using S = BlockStream&;
+    using K = std::string_view;
+    using V = const std::string&;
+    using C = CCollisionDetection;
+    static constexpr ItemKey<C> kTable[] = {
+        {"Position", [](S s, K k, C& c) { s.WriteVector(k, c.Position()); }, ReadPlacementKey<C>},
+        {"Rotation", [](S s, K k, C& c) { s.WriteVector(k, c.Orientation()); }, ReadPlacementKey<C>},
+        {"Size", [](S s, K k, C& c) { s.WriteVector(k, c.size_); },
+         [](S s, V k, V v, C& c) { ReadVectorKey(s, k, v, c.size_); }},
+        {"AlwaysSetTime", [](S s, K k, C& c) { s.WriteInteger(k, c.box_.MarkEveryCollision() ? 1 : 0); },
+         [](S s, V k, V v, C& c) {
+             bool flag = false;
+             if (ReadFlagKey(s, k, v, flag)) c.box_.SetMarkEveryCollision(flag);
+         }},
+        {"Elasticity", [](S s, K k, C& c) { s.WriteReal(k, c.box_.Elasticity()); },
+         [](S s, V k, V v, C& c) { ReadRealInto(s, k, v, [&](double x) { c.box_.SetElasticity(x); }); }},
+        {"ShapeType", [](S s, K k, C&) { s.WritePair(k, "BOX "); }, [](S, V, V, C& c) { c.SetShapeKind(kShapeBox); }},
+        {"CollisionColor", [](S s, K k, C& c) { s.WritePair(k, ColourToText(c.box_.CollisionColour())); },
+         [](S s, V k, V v, C& c) {
+             uint32_t colour = 0;
+             if (ColourFromText(v.c_str(), colour))
+                 c.box_.SetCollisionColour(colour);
+             else
+                 s.RefuseValue(k, v, "four numbers from 0 to 255 in parentheses");
+         }},
+        {"Roughness", [](S s, K k, C& c) { s.WriteReal(k, c.box_.Roughness()); },
+         [](S s, V k, V v, C& c) { ReadRealInto(s, k, v, [&](double x) { c.box_.SetRoughness(x); }); }},
+        {"Stickiness", [](S s, K k, C& c) { s.WriteReal(k, c.box_.Stickiness()); },
+         [](S s, V k, V v, C& c) { ReadRealInto(s, k, v, [&](double x) { c.box_.SetStickiness(x); }); }},
+        {"AvoidTime", [](S s, K k, C& c) { s.WriteReal(k, c.box_.AvoidTime()); },
+         [](S s, V k, V v, C& c) { ReadRealInto(s, k, v, [&](double x) { c.box_.SetAvoidTime(x); }); }},
+        {"AvoidStrength", [](S s, K k, C& c) { s.WriteReal(k, c.box_.AvoidStrength()); },
+         [](S s, V k, V v, C& c) { ReadRealInto(s, k, v, [&](double x) { c.box_.SetAvoidStrength(x); }); }},
+        {kParentLWItemKey, WriteParentKey<C>, ReadPlacementKey<C>},
     };
-    std::string key, value;
-    int rc;
-    while ((rc = stream.ReadPair(key, value, kKeys)) == BS_OK) {
-        if (ReadPlacement(stream, key, value)) continue;
-        if (key == "Size") {
-            ReadVectorKey(stream, key, value, size_);
-        } else if (key == "AlwaysSetTime") {
-            bool flag = false;
-            if (ReadFlagKey(stream, key, value, flag)) box_.SetMarkEveryCollision(flag);
-        } else if (key == "ShapeType") {
-            SetShapeKind(kShapeBox);
-        } else if (key == "CollisionColor") {
-            uint32_t colour = 0;
-            if (ColourFromText(value.c_str(), colour))
-                box_.SetCollisionColour(colour);
-            else
-                stream.RefuseValue(key, value, "four numbers from 0 to 255 in parentheses");
-        } else {
-            ReadRealKey(stream, kRealKeys, static_cast<CCollisionShape&>(box_), key, value);
-        }
-    }
-    return rc;
-}
+    static constexpr auto kNames = KeyNames(kTable);
+};
+
+void CCollisionDetection::Write(BlockStream& stream) { WriteItemKeys(stream, Keys::kTable, *this); }
+
+KeyList CCollisionDetection::FileKeys() const { return Keys::kNames; }
+
+int CCollisionDetection::Read(BlockStream& stream) { return ReadItemKeys(stream, Keys::kTable, Keys::kNames, *this); }
 
 std::vector<CSimulationActor*> CCollisionDetection::Actors() { return {&box_}; }
 

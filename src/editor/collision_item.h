@@ -58,6 +58,8 @@ protected:
     const CPositionedActor& PlacedActor() const override { return box_; }
 
 private:
+    struct Keys;
+
     // The box as the world runs it: each Update also moves the view.
     class CBox : public CCollisionBox {
     public:

@@ -68,14 +68,6 @@ void CCollisionDetectionPage::Bind(CCollisionDetection* c)
     stickiness_.AttachValue(s ? &s->Stickiness() : nullptr);
 }
 
-CProjectItem* CCollisionDetectionPage::SetActiveInstance(const std::string& name)
-{
-    CProjectItem* item = CPlacedControllerPage::SetActiveInstance(name);
-    Bind(ActiveCollision());
-    FillFromItem();
-    return item;
-}
-
 unsigned CCollisionDetectionPage::ModeFlags(const std::string& modeName)
 {
     if (modeName == "Move") return CCollisionDetection::kDrawMove;
@@ -84,19 +76,9 @@ unsigned CCollisionDetectionPage::ModeFlags(const std::string& modeName)
     return 0;
 }
 
-int CCollisionDetectionPage::RegisterAllDrawables(const DrawContext& context)
+bool CCollisionDetectionPage::DrawsInstance(const DrawContext& context, CProjectItem& item, bool) const
 {
-    unsigned modeFlags = 0;
-    if (auto* mode = Manipulators().FindByObject(ActiveManipulator())) modeFlags = ModeFlags(mode->name);
-    int count = 0;
-    for (auto& e : Instances()) {
-        CProjectItem* item = e.object;
-        const bool active = item == ActiveInstance();
-        if (!active && !context.options.viewAllCollisionShapes) continue;
-        const unsigned flags = active && context.currentPage ? (kDrawActive | modeFlags) : 0u;
-        count += item->RegisterDrawables(context.list, context.options, flags);
-    }
-    return count;
+    return &item == ActiveInstance() || context.options.viewAllCollisionShapes;
 }
 
 bool CCollisionDetectionPage::ColorEveryCollisionChecked() const

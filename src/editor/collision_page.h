@@ -46,13 +46,6 @@ public:
     ~CCollisionDetectionPage() override;
 
     std::string GetTypeName() const override { return "Collision Detection"; }
-    // Binds the boxes and mouse modes to the item (an empty name detaches them), sets the
-    // modes' steps for the world's grid spacing and fills the page.
-    CProjectItem* SetActiveInstance(const std::string& name) override;
-    // The page's active instance is always drawn (highlighted as the chosen mouse mode says
-    // while the page is shown); the others only while "ViewAllCollisionShapes" is on. A box
-    // is drawn also when the preview renders its own view.
-    int RegisterAllDrawables(const DrawContext& context) override;
 
     // The page's controls as the window shows them.
     CLengthEditBox& PositionBox(int axis) { return position_[axis]; }
@@ -73,7 +66,7 @@ public:
     bool ControlsEnabled() const { return ActiveCollision() != nullptr; }
 
     // Shows the active item's values in every control.
-    void FillFromItem();
+    void FillFromItem() override;
     // Leaving a field: the page is stored into the item (the name renames it, then Apply at
     // the world's time); after the position, orientation and size fields the main dialog is
     // also sent NM_ITEM_CHANGED. Nothing happens without an active item.
@@ -95,6 +88,13 @@ protected:
     std::unique_ptr<CProjectItem> ConstructItem() override;
     bool UsesInstanceRegistry() const override { return true; }
     bool UsesCameraSourceList() const override { return true; }
+    // Binding also sets the modes' steps for the world's grid spacing.
+    void BindActive() override { Bind(ActiveCollision()); }
+    unsigned ModeHighlight(std::string_view mode) const override { return ModeFlags(std::string(mode)); }
+    // The page's active instance is always drawn (highlighted only while the page is shown);
+    // the others only while "ViewAllCollisionShapes" is on. A box is drawn also when the
+    // preview renders its own view.
+    bool DrawsInstance(const DrawContext& context, CProjectItem& item, bool highlighted) const override;
 
 private:
     void Bind(CCollisionDetection* item);

@@ -26,6 +26,7 @@ public:
     const CDeathActor& Actor() const { return actor_; }
 
 private:
+    struct Keys;
     CDeathActor actor_;
 };
 

@@ -4,7 +4,7 @@
 
 namespace nimbrel {
 
-CDeathWishPage::CDeathWishPage() : CItemPage(kTemplate) {}
+CDeathWishPage::CDeathWishPage() : CControllerPage(kTemplate) {}
 
 CDeathWishPage::~CDeathWishPage() { Bind(nullptr); }
 
@@ -40,14 +40,6 @@ void CDeathWishPage::Bind(CDeathWish* d)
     preDeath_.AttachValue(a ? &a->PreDeathDuration() : nullptr);
     probability_.AttachValue(a ? &a->Probability() : nullptr);
     if (a) acceptedDeathValue_ = a->DeathValue();
-}
-
-CProjectItem* CDeathWishPage::SetActiveInstance(const std::string& name)
-{
-    CProjectItem* item = CItemPage::SetActiveInstance(name);
-    Bind(ActiveDeathWish());
-    FillFromItem();
-    return item;
 }
 
 void CDeathWishPage::FillFromItem()

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "controls/unit_edit_box.h"
+#include "editor/controller_page.h"
 #include "editor/death_wish_item.h"
-#include "project/item_page.h"
 
 namespace nimbrel {
 
-class CDeathWishPage : public CItemPage {
+class CDeathWishPage : public CControllerPage {
 public:
     static constexpr int kTemplate = 123;
     enum Control : int {
@@ -42,8 +42,6 @@ public:
     ~CDeathWishPage() override;
 
     std::string GetTypeName() const override { return "Death Wish"; }
-    // Binds the boxes to the item (an empty name detaches them) and fills the page.
-    CProjectItem* SetActiveInstance(const std::string& name) override;
 
     // The page's controls as the window shows them.
     CUnitEditBox& DeathValueBox() { return deathValue_; }
@@ -57,7 +55,7 @@ public:
     bool ControlsEnabled() const { return ActiveDeathWish() != nullptr; }
 
     // Shows the active item's values in every control.
-    void FillFromItem();
+    void FillFromItem() override;
     // Leaving any field or the list: stores the page into the item (method, name, then Apply
     // at the world's time), provided the death value lies in its range.
     StoreResult LeaveField(int control);
@@ -74,6 +72,7 @@ public:
 protected:
     std::unique_ptr<CProjectItem> ConstructItem() override;
     bool UsesInstanceRegistry() const override { return true; }
+    void BindActive() override { Bind(ActiveDeathWish()); }
 
 private:
     void Bind(CDeathWish* deathWish);

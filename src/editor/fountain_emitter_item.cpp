@@ -5,6 +5,7 @@
 
 #include "geometry/real_format.h"
 #include "geometry/rotation.h"
+#include "editor/item_keys.h"
 #include "project/block_stream.h"
 #include "project/layout_items.h"
 
@@ -37,9 +38,6 @@ bool ReadTwoReals(BlockStream& stream, const std::string& key, const std::string
     b = y;
     return true;
 }
-
-constexpr std::string_view kKeys[] = {"Position",  "Rotation",    "Size",     "BirthRate",
-                                      "BirthSpeed", "SpreadAngle", "ShapeType", kParentLWItemKey};
 
 }  // namespace
 
@@ -105,44 +103,45 @@ int CFountainEmitterItem::RegisterDrawables(DrawList& list, const CViewOptions& 
     return count;
 }
 
-void CFountainEmitterItem::Write(BlockStream& stream)
-{
-    const RateEmitterParameters& q = emitter_.Parameters();
-    stream.WriteVector("Position", emitter_.LocalPosition());
-    stream.WriteVector("Rotation", Orientation());
-    stream.WriteVector("Size", emitter_.LocalSize());
-    stream.WriteReal("BirthRate", q.birthRate);
-    stream.WritePair("BirthSpeed", TwoReals(q.minSpeed, q.maxSpeed));
-    stream.WritePair("SpreadAngle", TwoReals(q.minSpread, q.maxSpread));
-    stream.WritePair("ShapeType", "SPHERE ");
-    WriteParent(stream);
-}
+// The fountain's keys, in the file's order.
+struct CFountainEmitterItem::Keys {
+    using S = BlockStream&;
+    using K = std::string_view;
+    using V = const std::string&;
+    using F = CFountainEmitterItem;
+    static constexpr ItemKey<F> kTable[] = {
+        {"Position", [](S s, K k, F& f) { s.WriteVector(k, f.emitter_.LocalPosition()); }, ReadPlacementKey<F>},
+        {"Rotation", [](S s, K k, F& f) { s.WriteVector(k, f.Orientation()); }, ReadPlacementKey<F>},
+        {"Size", [](S s, K k, F& f) { s.WriteVector(k, f.emitter_.LocalSize()); },
+         [](S s, V k, V v, F& f) { ReadVectorKey(s, k, v, f.emitter_.EditedSize()); }},
+        {"BirthRate", [](S s, K k, F& f) { s.WriteReal(k, f.emitter_.Parameters().birthRate); },
+         [](S s, V k, V v, F& f) {
+             // The rate is never negative (the page clamps it the same way).
+             ReadRealInto(s, k, v, [&](double rate) { f.emitter_.Parameters().birthRate = rate > 0.0 ? rate : 0.0; });
+         }},
+        {"BirthSpeed",
+         [](S s, K k, F& f) { s.WritePair(k, TwoReals(f.emitter_.Parameters().minSpeed, f.emitter_.Parameters().maxSpeed)); },
+         [](S s, V k, V v, F& f) {
+             ReadTwoReals(s, k, v, f.emitter_.Parameters().minSpeed, f.emitter_.Parameters().maxSpeed);
+         }},
+        {"SpreadAngle",
+         [](S s, K k, F& f) {
+             s.WritePair(k, TwoReals(f.emitter_.Parameters().minSpread, f.emitter_.Parameters().maxSpread));
+         },
+         [](S s, V k, V v, F& f) {
+             ReadTwoReals(s, k, v, f.emitter_.Parameters().minSpread, f.emitter_.Parameters().maxSpread);
+         }},
+        {"ShapeType", [](S s, K k, F&) { s.WritePair(k, "SPHERE "); }, [](S, V, V, F& f) { f.shape_ = kShapeEllipse; }},
+        {kParentLWItemKey, WriteParentKey<F>, ReadPlacementKey<F>},
+    };
+    static constexpr auto kNames = KeyNames(kTable);
+};
 
-KeyList CFountainEmitterItem::FileKeys() const { return kKeys; }
+void CFountainEmitterItem::Write(BlockStream& stream) { WriteItemKeys(stream, Keys::kTable, *this); }
 
-int CFountainEmitterItem::Read(BlockStream& stream)
-{
-    RateEmitterParameters& q = emitter_.Parameters();
-    std::string key, value;
-    int rc;
-    while ((rc = stream.ReadPair(key, value, kKeys)) == BS_OK) {
-        if (ReadPlacement(stream, key, value)) continue;
-        if (key == "Size") {
-            ReadVectorKey(stream, key, value, emitter_.EditedSize());
-        } else if (key == "BirthRate") {
-            double rate = 0.0;
-            // The rate is never negative (the page clamps it the same way).
-            if (ReadRealKey(stream, key, value, rate)) q.birthRate = rate > 0.0 ? rate : 0.0;
-        } else if (key == "BirthSpeed") {
-            ReadTwoReals(stream, key, value, q.minSpeed, q.maxSpeed);
-        } else if (key == "SpreadAngle") {
-            ReadTwoReals(stream, key, value, q.minSpread, q.maxSpread);
-        } else if (key == "ShapeType") {
-            shape_ = kShapeEllipse;
-        }
-    }
-    return rc;
-}
+KeyList CFountainEmitterItem::FileKeys() const { return Keys::kNames; }
+
+int CFountainEmitterItem::Read(BlockStream& stream) { return ReadItemKeys(stream, Keys::kTable, Keys::kNames, *this); }
 
 std::vector<CSimulationActor*> CFountainEmitterItem::Actors() { return {&emitter_}; }
 

@@ -56,6 +56,8 @@ protected:
     const CPositionedActor& PlacedActor() const override { return emitter_; }
 
 private:
+    struct Keys;
+
     // The emitter as the world runs it: each Update also moves the view.
     class CActor : public CFountainEmitter {
     public:

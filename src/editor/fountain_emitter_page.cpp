@@ -72,14 +72,6 @@ void CFountainPage::Bind(CFountainEmitterItem* item)
     minSpread_.AttachValue(q ? &q->minSpread : nullptr);
 }
 
-CProjectItem* CFountainPage::SetActiveInstance(const std::string& name)
-{
-    CProjectItem* item = CPlacedControllerPage::SetActiveInstance(name);
-    Bind(ActiveFountain());
-    ShowParent();
-    return item;
-}
-
 double CFountainPage::StepForTarget(const std::string& target, double gridSpacing)
 {
     if (target == kTargetMove || target == kTargetSize || target == kTargetStretch) return gridSpacing * 0.01;
@@ -105,20 +97,10 @@ unsigned CFountainPage::DrawFlagsForTarget(const std::string& target)
     return kDrawActive;
 }
 
-int CFountainPage::RegisterAllDrawables(const DrawContext& context)
+bool CFountainPage::DrawsInstance(const DrawContext& context, CProjectItem& item, bool highlighted) const
 {
-    int count = 0;
-    const unsigned activeFlags = DrawFlagsForTarget(MouseTarget());
-    for (auto& e : Instances()) {
-        CProjectItem* item = e.object;
-        // A fountain is not drawn in its own view.
-        if (context.SeenFromItself(*item)) continue;
-        if (item == ActiveInstance() && context.currentPage)
-            count += item->RegisterDrawables(context.list, context.options, activeFlags);
-        else if (context.options.viewAllFountains)
-            count += item->RegisterDrawables(context.list, context.options, 0);
-    }
-    return count;
+    // A fountain is not drawn in its own view.
+    return !context.SeenFromItself(item) && (highlighted || context.options.viewAllFountains);
 }
 
 void CFountainPage::ClampToFieldRanges(CFountainEmitterItem& item)

@@ -56,12 +56,8 @@ public:
     ~CFountainPage() override;
 
     std::string GetTypeName() const override { return kFountainTypeName; }
-    // Binds the boxes to the instance (none detaches them) and sets the mouse targets' steps.
-    CProjectItem* SetActiveInstance(const std::string& name) override;
-    // For every fountain but the one whose view is being looked through: the active one of
-    // the shown page with flags of its mouse target, the others with flags 0 and only while
-    // "ViewAllFountains" is on. Returns the sum of the counts.
-    int RegisterAllDrawables(const DrawContext& context) override;
+    // The page shows no value of its own beside the parent: the window reads the boxes.
+    void FillFromItem() override { ShowParent(); }
 
     // Stores the fields into the active instance: keeps the values in the boxes' ranges,
     // renames it when the typed name differs, applies it at the world's time and notifies the
@@ -94,6 +90,12 @@ protected:
     std::unique_ptr<CProjectItem> ConstructItem() override;
     bool UsesCameraSourceList() const override { return true; }
     bool UsesInstanceRegistry() const override { return true; }
+    // Binding also sets the mouse targets' steps.
+    void BindActive() override { Bind(ActiveFountain()); }
+    unsigned ModeHighlight(std::string_view target) const override { return DrawFlagsForTarget(std::string(target)); }
+    // Every fountain but the one whose view is being looked through: the active one of the
+    // shown page, the others only while "ViewAllFountains" is on.
+    bool DrawsInstance(const DrawContext& context, CProjectItem& item, bool highlighted) const override;
 
 private:
     double GridSpacing() const;

@@ -5,6 +5,7 @@
 
 #include "geometry/rotation.h"
 #include "preview/controller_drawables.h"
+#include "editor/item_keys.h"
 #include "project/block_stream.h"
 #include "project/view_options.h"
 
@@ -31,35 +32,27 @@ int CGravity::RegisterDrawables(DrawList& list, const CViewOptions& options, uns
     return 1;
 }
 
-void CGravity::Write(BlockStream& stream)
-{
-    stream.WriteVector("Rotation", orientation_);
-    stream.WriteReal("Strength", actor_.Strength());
-    stream.WriteReal("BoundingRadius", boundingRadius_);
-}
+// The gravity's keys, in the file's order.
+struct CGravity::Keys {
+    using S = BlockStream&;
+    using K = std::string_view;
+    using V = const std::string&;
+    static constexpr ItemKey<CGravity> kTable[] = {
+        {"Rotation", [](S s, K k, CGravity& g) { s.WriteVector(k, g.orientation_); },
+         [](S s, V k, V v, CGravity& g) { ReadVectorKey(s, k, v, g.orientation_); }},
+        {"Strength", [](S s, K k, CGravity& g) { s.WriteReal(k, g.actor_.Strength()); },
+         [](S s, V k, V v, CGravity& g) { ReadRealInto(s, k, v, [&](double x) { g.actor_.SetStrength(x); }); }},
+        {"BoundingRadius", [](S s, K k, CGravity& g) { s.WriteReal(k, g.boundingRadius_); },
+         [](S s, V k, V v, CGravity& g) { ReadRealKey(s, k, v, g.boundingRadius_); }},
+    };
+    static constexpr auto kNames = KeyNames(kTable);
+};
 
-namespace {
-constexpr std::string_view kKeys[] = {"Rotation", "Strength", "BoundingRadius"};
-}
+void CGravity::Write(BlockStream& stream) { WriteItemKeys(stream, Keys::kTable, *this); }
 
-KeyList CGravity::FileKeys() const { return kKeys; }
+KeyList CGravity::FileKeys() const { return Keys::kNames; }
 
-int CGravity::Read(BlockStream& stream)
-{
-    std::string key, value;
-    int rc;
-    while ((rc = stream.ReadPair(key, value, kKeys)) == BS_OK) {
-        double number = 0.0;
-        if (key == "Rotation") {
-            ReadVectorKey(stream, key, value, orientation_);
-        } else if (key == "Strength") {
-            if (ReadRealKey(stream, key, value, number)) actor_.SetStrength(number);
-        } else if (key == "BoundingRadius") {
-            ReadRealKey(stream, key, value, boundingRadius_);
-        }
-    }
-    return rc;
-}
+int CGravity::Read(BlockStream& stream) { return ReadItemKeys(stream, Keys::kTable, Keys::kNames, *this); }
 
 std::vector<CSimulationActor*> CGravity::Actors() { return {&actor_}; }
 

@@ -48,6 +48,7 @@ public:
     const CArrowCrossDrawable& Marker() const { return marker_; }
 
 private:
+    struct Keys;
     Vector3D orientation_ = kDefaultOrientation;
     double boundingRadius_ = 0.0;
     CGravityActor actor_;

@@ -7,7 +7,7 @@
 
 namespace nimbrel {
 
-CGravityPage::CGravityPage() : CItemPage(kTemplate)
+CGravityPage::CGravityPage() : CControllerPage(kTemplate)
 {
     auto rotate = std::make_unique<CRotateManipulator>();
     rotate->value1 = &rotation_[0];
@@ -35,25 +35,7 @@ void CGravityPage::Bind(CGravity* g)
     boundingRadius_.AttachValue(g ? &g->BoundingRadius() : nullptr);
 }
 
-CProjectItem* CGravityPage::SetActiveInstance(const std::string& name)
-{
-    CProjectItem* item = CItemPage::SetActiveInstance(name);
-    Bind(ActiveGravity());
-    FillFromItem();
-    return item;
-}
-
-int CGravityPage::RegisterAllDrawables(const DrawContext& context)
-{
-    unsigned modeFlags = 0;
-    if (auto* mode = Manipulators().FindByObject(ActiveManipulator())) modeFlags = ControllerModeFlags(mode->name);
-    int count = 0;
-    for (auto& e : Instances()) {
-        const bool active = e.object == ActiveInstance() && context.currentPage;
-        count += e.object->RegisterDrawables(context.list, context.options, active ? (kDrawActive | modeFlags) : 0u);
-    }
-    return count;
-}
+unsigned CGravityPage::ModeHighlight(std::string_view mode) const { return ControllerModeFlags(mode); }
 
 void CGravityPage::FillFromItem()
 {

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "controls/unit_edit_box.h"
+#include "editor/controller_page.h"
 #include "editor/gravity_item.h"
-#include "project/item_page.h"
 
 namespace nimbrel {
 
-class CGravityPage : public CItemPage {
+class CGravityPage : public CControllerPage {
 public:
     static constexpr int kTemplate = 125;
     enum Control : int {
@@ -30,11 +30,6 @@ public:
     ~CGravityPage() override;
 
     std::string GetTypeName() const override { return "Gravity"; }
-    // Binds the boxes and mouse modes to the item (an empty name detaches them), sets the
-    // modes' steps for the world's grid spacing and fills the page.
-    CProjectItem* SetActiveInstance(const std::string& name) override;
-    // The active instance is flagged with the highlight of the chosen mouse mode.
-    int RegisterAllDrawables(const DrawContext& context) override;
 
     // The page's controls as the window shows them.
     COrientationEditBox& RotationBox(int axis) { return rotation_[axis]; }
@@ -46,7 +41,7 @@ public:
     bool ControlsEnabled() const { return ActiveGravity() != nullptr; }
 
     // Shows the active item's values in every control.
-    void FillFromItem();
+    void FillFromItem() override;
     // Leaving a field: the page is stored into the item (the name renames it, then Apply at
     // the world's time); after the orientation and bounding radius fields the main dialog is
     // also sent NM_ITEM_CHANGED. Nothing happens without an active item.
@@ -59,6 +54,9 @@ public:
 protected:
     std::unique_ptr<CProjectItem> ConstructItem() override;
     bool UsesInstanceRegistry() const override { return true; }
+    // Binding also sets the modes' steps for the world's grid spacing.
+    void BindActive() override { Bind(ActiveGravity()); }
+    unsigned ModeHighlight(std::string_view mode) const override;
 
 private:
     void Bind(CGravity* gravity);

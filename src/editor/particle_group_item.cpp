@@ -3,27 +3,12 @@
 
 #include <limits>
 
+#include "editor/item_keys.h"
 #include "project/block_stream.h"
 #include "project/view_options.h"
 
 namespace nimbrel {
 
-namespace {
-
-// The channel keys in the order they are written.
-struct ChannelKey {
-    const char* key;
-    uint32_t bit;
-};
-constexpr ChannelKey kChannelKeys[] = {
-    {"NBMPosition", kChannelPosition}, {"NBMColor", kChannelColour}, {"NBMFlag", kChannelFlags},
-    {"NBMLink", kChannelLinks},        {"NBMSize", kChannelSize},
-};
-
-constexpr std::string_view kKeys[] = {"Recycle", "NumParticles", "NBMPosition", "NBMColor",
-                                      "NBMFlag", "NBMLink",      "NBMSize",     "ParticleObject"};
-
-}  // namespace
 
 CParticleGroup::CParticleGroup()
 {
@@ -57,50 +42,68 @@ int CParticleGroup::RegisterDrawables(DrawList& list, const CViewOptions& option
 
 void CParticleGroup::DisconnectAll() { DisconnectBothSides(); }
 
-void CParticleGroup::Write(BlockStream& stream)
-{
-    stream.WriteInteger("Recycle", set_.Recycle() ? 1 : 0);
-    stream.WriteInteger("NumParticles", set_.Capacity());
-    for (const ChannelKey& c : kChannelKeys) stream.WriteInteger(c.key, (set_.Channels() & c.bit) ? 1 : 0);
-    stream.WritePair("ParticleObject", "");
-    stream.OpenBlock();
-    settings_.Write(stream, ContentDirectory());
-    stream.CloseBlock();
-}
-
-KeyList CParticleGroup::FileKeys() const { return kKeys; }
-
-int CParticleGroup::Read(BlockStream& stream)
-{
-    std::string key, value;
-    int rc;
-    while ((rc = stream.ReadPair(key, value, kKeys)) == BS_OK) {
-        long long number = 0;
-        bool flag = false;
-        if (key == "Recycle") {
-            if (ReadFlagKey(stream, key, value, flag)) set_.SetRecycle(flag);
-        } else if (key == "NumParticles") {
-            // A negative or oversized count is not a count: the member stays unchanged.
-            if (ReadIntegerKey(stream, key, value, 0, std::numeric_limits<uint32_t>::max(), number)) {
-                requestedCount_ = static_cast<uint32_t>(number);
-                set_.SetCapacity(requestedCount_);
-            }
-        } else if (key == "ParticleObject") {
-            const int opened = stream.OpenBlock();
-            if (opened != BS_OK) return opened;
-            BlockStream::ScopedContext context(stream, "the ParticleObject block of " + stream.Context());
-            settings_.Read(stream, ContentDirectory());
-        } else {
-            for (const ChannelKey& c : kChannelKeys) {
-                if (key != c.key) continue;
-                if (ReadFlagKey(stream, key, value, flag))
-                    set_.SetChannels(flag ? (set_.Channels() | c.bit) : (set_.Channels() & ~c.bit));
-                break;
-            }
-        }
+// The group's keys, in the file's order.
+struct CParticleGroup::Keys {
+    using S = BlockStream&;
+    using K = std::string_view;
+    using V = const std::string&;
+    using P = CParticleGroup;
+    // A channel's switch: whether the motion file records it.
+    template <uint32_t Bit>
+    static void WriteChannel(S s, K k, P& p)
+    {
+        s.WriteInteger(k, (p.set_.Channels() & Bit) ? 1 : 0);
     }
-    return rc;
-}
+    template <uint32_t Bit>
+    static void ReadChannel(S s, V k, V v, P& p)
+    {
+        bool flag = false;
+        if (ReadFlagKey(s, k, v, flag)) p.set_.SetChannels(flag ? (p.set_.Channels() | Bit) : (p.set_.Channels() & ~Bit));
+    }
+    static constexpr ItemKey<P> kTable[] = {
+        {"Recycle", [](S s, K k, P& p) { s.WriteInteger(k, p.set_.Recycle() ? 1 : 0); },
+         [](S s, V k, V v, P& p) {
+             bool flag = false;
+             if (ReadFlagKey(s, k, v, flag)) p.set_.SetRecycle(flag);
+         }},
+        {"NumParticles", [](S s, K k, P& p) { s.WriteInteger(k, p.set_.Capacity()); },
+         [](S s, V k, V v, P& p) {
+             // A negative or oversized count is not a count: the member stays unchanged.
+             long long number = 0;
+             if (ReadIntegerKey(s, k, v, 0, std::numeric_limits<uint32_t>::max(), number)) {
+                 p.requestedCount_ = static_cast<uint32_t>(number);
+                 p.set_.SetCapacity(p.requestedCount_);
+             }
+         }},
+        {"NBMPosition", WriteChannel<kChannelPosition>, ReadChannel<kChannelPosition>},
+        {"NBMColor", WriteChannel<kChannelColour>, ReadChannel<kChannelColour>},
+        {"NBMFlag", WriteChannel<kChannelFlags>, ReadChannel<kChannelFlags>},
+        {"NBMLink", WriteChannel<kChannelLinks>, ReadChannel<kChannelLinks>},
+        {"NBMSize", WriteChannel<kChannelSize>, ReadChannel<kChannelSize>},
+        {"ParticleObject",
+         [](S s, K k, P& p) {
+             s.WritePair(k, "");
+             s.OpenBlock();
+             p.settings_.Write(s, p.ContentDirectory());
+             s.CloseBlock();
+         },
+         nullptr,
+         [](S s, V, V, P& p) {
+             const int opened = s.OpenBlock();
+             if (opened != BS_OK) return opened;
+             BlockStream::ScopedContext context(s, "the ParticleObject block of " + s.Context());
+             p.settings_.Read(s, p.ContentDirectory());
+             return static_cast<int>(BS_OK);
+         }},
+    };
+    static constexpr auto kNames = KeyNames(kTable);
+};
+
+void CParticleGroup::Write(BlockStream& stream) { WriteItemKeys(stream, Keys::kTable, *this); }
+
+KeyList CParticleGroup::FileKeys() const { return Keys::kNames; }
+
+int CParticleGroup::Read(BlockStream& stream) { return ReadItemKeys(stream, Keys::kTable, Keys::kNames, *this); }
 
 void CParticleGroup::AttachRecorder(std::unique_ptr<CGroupRecorder> recorder)
 {

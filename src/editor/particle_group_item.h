@@ -65,6 +65,8 @@ public:
     const CParticleDrawer& Drawer() const { return drawer_; }
 
 private:
+    struct Keys;
+
     CParticleSet set_;
     uint32_t requestedCount_ = kDefaultCount;
     CParticleObjectSettings settings_;

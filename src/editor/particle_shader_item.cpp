@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "editor/item_keys.h"
 #include "geometry/real_format.h"
 #include "project/block_stream.h"
 
@@ -19,10 +20,10 @@ void CParticleShader::Apply(double time)
     if (shadingOn_) shading_.Update(time);
 }
 
-void CParticleShader::Write(BlockStream& stream)
+// The colour path's block: "NumKeys" and a "Key" line per key.
+void CParticleShader::WritePath(BlockStream& stream) const
 {
     const CColorPath& path = colouring_.Path();
-    stream.WritePair("LivingColor", "ColorEnvelope");
     stream.OpenBlock();
     stream.WriteInteger("NumKeys", static_cast<long long>(path.KeyCount()));
     std::string line;
@@ -35,18 +36,13 @@ void CParticleShader::Write(BlockStream& stream)
         stream.WritePair("Key", line);
     }
     stream.CloseBlock();
-    stream.WritePair("VariableType", ShaderVariableWord(colouring_.Variable()));
-    stream.WriteInteger("CollisionShading", shadingOn_ ? 1 : 0);
-    stream.WriteReal("CollisionDuration", shading_.Duration());
 }
 
 namespace {
-constexpr std::string_view kKeys[] = {"LivingColor", "VariableType", "CollisionShading", "CollisionDuration"};
 // "NumKeys" is written for other readers; the path is rebuilt from the "Key" lines alone.
 constexpr std::string_view kPathKeys[] = {"NumKeys", "Key"};
 }  // namespace
 
-KeyList CParticleShader::FileKeys() const { return kKeys; }
 KeyList CParticleShader::PathKeys() { return kPathKeys; }
 
 // The path block after a "LivingColor ColorEnvelope" pair: the path is emptied and takes every
@@ -72,32 +68,45 @@ int CParticleShader::ReadPath(BlockStream& stream)
     return rc == BS_END_OF_BLOCK ? BS_OK : rc;
 }
 
-int CParticleShader::Read(BlockStream& stream)
-{
-    std::string key, value;
-    int rc;
-    while ((rc = stream.ReadPair(key, value, kKeys)) == BS_OK) {
-        if (key == "LivingColor") {
-            if (value != "ColorEnvelope") {
-                stream.RefuseValue(key, value, "ColorEnvelope and a block of keys");
-                continue;
-            }
-            if ((rc = ReadPath(stream)) != BS_OK) return rc;
-        } else if (key == "VariableType") {
-            const int32_t variable = ShaderVariableFromWord(value);
-            if (variable >= 0)
-                colouring_.SetVariable(variable);
-            else
-                stream.RefuseValue(key, value, "AGE, SPEED or ACCELERATION");
-        } else if (key == "CollisionShading") {
-            ReadFlagKey(stream, key, value, shadingOn_);
-        } else if (key == "CollisionDuration") {
-            double number = 0.0;
-            if (ReadRealKey(stream, key, value, number)) shading_.SetDuration(number);
-        }
-    }
-    return rc;
-}
+// The shader's keys, in the file's order.
+struct CParticleShader::Keys {
+    using S = BlockStream&;
+    using K = std::string_view;
+    using V = const std::string&;
+    using P = CParticleShader;
+    static constexpr ItemKey<P> kTable[] = {
+        {"LivingColor",
+         [](S s, K k, P& p) {
+             s.WritePair(k, "ColorEnvelope");
+             p.WritePath(s);
+         },
+         nullptr,
+         [](S s, V k, V v, P& p) {
+             if (v == "ColorEnvelope") return p.ReadPath(s);
+             s.RefuseValue(k, v, "ColorEnvelope and a block of keys");
+             return static_cast<int>(BS_OK);
+         }},
+        {"VariableType", [](S s, K k, P& p) { s.WritePair(k, ShaderVariableWord(p.colouring_.Variable())); },
+         [](S s, V k, V v, P& p) {
+             const int32_t variable = ShaderVariableFromWord(v);
+             if (variable >= 0)
+                 p.colouring_.SetVariable(variable);
+             else
+                 s.RefuseValue(k, v, "AGE, SPEED or ACCELERATION");
+         }},
+        {"CollisionShading", [](S s, K k, P& p) { s.WriteInteger(k, p.shadingOn_ ? 1 : 0); },
+         [](S s, V k, V v, P& p) { ReadFlagKey(s, k, v, p.shadingOn_); }},
+        {"CollisionDuration", [](S s, K k, P& p) { s.WriteReal(k, p.shading_.Duration()); },
+         [](S s, V k, V v, P& p) { ReadRealInto(s, k, v, [&](double x) { p.shading_.SetDuration(x); }); }},
+    };
+    static constexpr auto kNames = KeyNames(kTable);
+};
+
+void CParticleShader::Write(BlockStream& stream) { WriteItemKeys(stream, Keys::kTable, *this); }
+
+KeyList CParticleShader::FileKeys() const { return Keys::kNames; }
+
+int CParticleShader::Read(BlockStream& stream) { return ReadItemKeys(stream, Keys::kTable, Keys::kNames, *this); }
 
 std::vector<CSimulationActor*> CParticleShader::Actors() { return {&colouring_, &shading_}; }
 

@@ -43,6 +43,9 @@ public:
     void SetCollisionShadingOn(bool on) { shadingOn_ = on; }
 
 private:
+    struct Keys;
+
+    void WritePath(BlockStream& stream) const;
     int ReadPath(BlockStream& stream);
 
     CColorByVariable colouring_;

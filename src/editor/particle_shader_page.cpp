@@ -12,7 +12,7 @@ namespace {
 constexpr int kRangeNoEffect = 32;
 }  // namespace
 
-CParticleShaderPage::CParticleShaderPage() : CItemPage(kTemplate)
+CParticleShaderPage::CParticleShaderPage() : CControllerPage(kTemplate)
 {
     duration_.SetRange(CUnitEditBox::ClampMin | kRangeNoEffect, 0.0, 0.0);
 }
@@ -59,14 +59,6 @@ void CParticleShaderPage::Bind(CParticleShader* s)
 {
     duration_.AttachValue(s ? &s->Shading().Duration() : nullptr);
     if (s) StripRangeOf(s->Path(), stripStart_, stripEnd_);
-}
-
-CProjectItem* CParticleShaderPage::SetActiveInstance(const std::string& name)
-{
-    CProjectItem* item = CItemPage::SetActiveInstance(name);
-    Bind(ActiveShader());
-    FillFromItem();
-    return item;
 }
 
 bool CParticleShaderPage::UseCollisionShadingChecked() const

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "controls/unit_edit_box.h"
+#include "editor/controller_page.h"
 #include "editor/particle_shader_item.h"
-#include "project/item_page.h"
 
 namespace nimbrel {
 
-class CParticleShaderPage : public CItemPage {
+class CParticleShaderPage : public CControllerPage {
 public:
     static constexpr int kTemplate = 130;
     enum Control : int {
@@ -39,9 +39,6 @@ public:
     ~CParticleShaderPage() override;
 
     std::string GetTypeName() const override { return "Particle Shader"; }
-    // Binds the duration box to the item (an empty name detaches it), fills the page and
-    // shows the item's path on the strip.
-    CProjectItem* SetActiveInstance(const std::string& name) override;
     // Applies every instance, then lists or unlists each one's shading actor by its switch
     // (loading a project applies all pages after reading the items).
     void ApplyAll(double time) override;
@@ -57,7 +54,7 @@ public:
     double StripStart() const { return stripStart_; }
     double StripEnd() const { return stripEnd_; }
 
-    void FillFromItem();
+    void FillFromItem() override;
     // Storing the page (a field loses the focus, a check box or radio button is clicked):
     // rename, Apply at the world's time, the colouring actor listed with the world, the
     // shading actor listed while shading is on and unlisted while it is off, NM_ITEM_CHANGED.
@@ -85,6 +82,8 @@ public:
 protected:
     std::unique_ptr<CProjectItem> ConstructItem() override;
     bool UsesInstanceRegistry() const override { return true; }
+    // Binds the duration box (an empty name detaches it) and shows the item's path on the strip.
+    void BindActive() override { Bind(ActiveShader()); }
     // The colouring actor always; the shading actor only while shading is on.
     void RegisterWithWorld(CProjectItem& item) override;
 

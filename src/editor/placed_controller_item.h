@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "editor/controller_item.h"
 #include "geometry/vector3d.h"
@@ -60,6 +61,17 @@ protected:
     // scene lacks is reported to the stream and leaves no parent); returns whether it was one
     // of them.
     bool ReadPlacement(BlockStream& stream, const std::string& key, const std::string& value);
+    // The two as entries of an item's key table (editor/item_keys.h).
+    template <typename Item>
+    static void WriteParentKey(BlockStream& stream, std::string_view, Item& item)
+    {
+        item.WriteParent(stream);
+    }
+    template <typename Item>
+    static void ReadPlacementKey(BlockStream& stream, const std::string& key, const std::string& value, Item& item)
+    {
+        item.ReadPlacement(stream, key, value);
+    }
 
 private:
     Vector3D ownPosition_;

@@ -7,7 +7,7 @@
 
 namespace nimbrel {
 
-CPlacedControllerPage::CPlacedControllerPage(int templateId) : CItemPage(templateId)
+CPlacedControllerPage::CPlacedControllerPage(int templateId) : CControllerPage(templateId)
 {
     choices_.push_back({"(none)", nullptr});
 }

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "host_api/host_interface.h"
-#include "project/item_page.h"
+#include "editor/controller_page.h"
 
 namespace nimbrel {
 
 class CPlacedControllerItem;
 
-class CPlacedControllerPage : public CItemPage {
+class CPlacedControllerPage : public CControllerPage {
 public:
     // The "Parent:" list's control id on the page templates.
     static constexpr int kIdParent = 1190;

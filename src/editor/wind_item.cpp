@@ -5,6 +5,7 @@
 
 #include "geometry/rotation.h"
 #include "preview/controller_drawables.h"
+#include "editor/item_keys.h"
 #include "project/block_stream.h"
 #include "project/layout_items.h"
 #include "project/view_options.h"
@@ -53,45 +54,35 @@ int CWind::RegisterDrawables(DrawList& list, const CViewOptions& options, unsign
     return 2;
 }
 
-void CWind::Write(BlockStream& stream)
-{
-    stream.WriteVector("Position", Position());
-    stream.WriteVector("Rotation", Orientation());
-    stream.WriteReal("BoundingRadius", field_.BoundingRadius());
-    stream.WriteReal("FalloffPercentage", field_.FalloffFraction());
-    stream.WriteReal("ForwardStrength", field_.ForwardStrength());
-    stream.WriteReal("InwardStrength", field_.InwardStrength());
-    stream.WriteReal("Turbulence", field_.Turbulence());
-    stream.WriteReal("SwirlStrength", field_.SwirlStrength());
-    WriteParent(stream);
-}
-
-namespace {
-constexpr std::string_view kKeys[] = {"Position",      "Rotation",   "BoundingRadius", "FalloffPercentage",
-                                      "ForwardStrength", "InwardStrength", "Turbulence", "SwirlStrength", kParentLWItemKey};
-}
-
-KeyList CWind::FileKeys() const { return kKeys; }
-
-int CWind::Read(BlockStream& stream)
-{
-    static constexpr RealKey<CWindField> kRealKeys[] = {
-        {"BoundingRadius", &CWindField::SetBoundingRadius},
-        {"FalloffPercentage", &CWindField::SetFalloffFraction},
-        {"ForwardStrength", &CWindField::SetForwardStrength},
-        {"InwardStrength", &CWindField::SetInwardStrength},
-        {"Turbulence", &CWindField::SetTurbulence},
-        {"SwirlStrength", &CWindField::SetSwirlStrength},
+// The wind's keys, in the file's order.
+struct CWind::Keys {
+    using S = BlockStream&;
+    using V = const std::string&;
+    static constexpr ItemKey<CWind> kTable[] = {
+        {"Position", [](S s, std::string_view k, CWind& w) { s.WriteVector(k, w.Position()); }, ReadPlacementKey<CWind>},
+        {"Rotation", [](S s, std::string_view k, CWind& w) { s.WriteVector(k, w.Orientation()); }, ReadPlacementKey<CWind>},
+        {"BoundingRadius", [](S s, std::string_view k, CWind& w) { s.WriteReal(k, w.field_.BoundingRadius()); },
+         [](S s, V k, V v, CWind& w) { ReadRealInto(s, k, v, [&](double x) { w.field_.SetBoundingRadius(x); }); }},
+        {"FalloffPercentage", [](S s, std::string_view k, CWind& w) { s.WriteReal(k, w.field_.FalloffFraction()); },
+         [](S s, V k, V v, CWind& w) { ReadRealInto(s, k, v, [&](double x) { w.field_.SetFalloffFraction(x); }); }},
+        {"ForwardStrength", [](S s, std::string_view k, CWind& w) { s.WriteReal(k, w.field_.ForwardStrength()); },
+         [](S s, V k, V v, CWind& w) { ReadRealInto(s, k, v, [&](double x) { w.field_.SetForwardStrength(x); }); }},
+        {"InwardStrength", [](S s, std::string_view k, CWind& w) { s.WriteReal(k, w.field_.InwardStrength()); },
+         [](S s, V k, V v, CWind& w) { ReadRealInto(s, k, v, [&](double x) { w.field_.SetInwardStrength(x); }); }},
+        {"Turbulence", [](S s, std::string_view k, CWind& w) { s.WriteReal(k, w.field_.Turbulence()); },
+         [](S s, V k, V v, CWind& w) { ReadRealInto(s, k, v, [&](double x) { w.field_.SetTurbulence(x); }); }},
+        {"SwirlStrength", [](S s, std::string_view k, CWind& w) { s.WriteReal(k, w.field_.SwirlStrength()); },
+         [](S s, V k, V v, CWind& w) { ReadRealInto(s, k, v, [&](double x) { w.field_.SetSwirlStrength(x); }); }},
+        {kParentLWItemKey, WriteParentKey<CWind>, ReadPlacementKey<CWind>},
     };
-    std::string key, value;
-    int rc;
-    while ((rc = stream.ReadPair(key, value, kKeys)) == BS_OK) {
-        if (!ReadPlacement(stream, key, value)) {
-            ReadRealKey(stream, kRealKeys, static_cast<CWindField&>(field_), key, value);
-        }
-    }
-    return rc;
-}
+    static constexpr auto kNames = KeyNames(kTable);
+};
+
+void CWind::Write(BlockStream& stream) { WriteItemKeys(stream, Keys::kTable, *this); }
+
+KeyList CWind::FileKeys() const { return Keys::kNames; }
+
+int CWind::Read(BlockStream& stream) { return ReadItemKeys(stream, Keys::kTable, Keys::kNames, *this); }
 
 std::vector<CSimulationActor*> CWind::Actors() { return {&field_}; }
 

@@ -40,6 +40,8 @@ protected:
     const CPositionedActor& PlacedActor() const override { return field_; }
 
 private:
+    struct Keys;
+
     // The field as the world runs it: each Update also moves the view and the sphere.
     class CField : public CWindField {
     public:

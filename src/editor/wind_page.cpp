@@ -48,25 +48,7 @@ void CWindPage::Bind(CWind* w)
     inward_.AttachValue(f ? &f->InwardStrength() : nullptr);
 }
 
-CProjectItem* CWindPage::SetActiveInstance(const std::string& name)
-{
-    CProjectItem* item = CPlacedControllerPage::SetActiveInstance(name);
-    Bind(ActiveWind());
-    FillFromItem();
-    return item;
-}
-
-int CWindPage::RegisterAllDrawables(const DrawContext& context)
-{
-    unsigned modeFlags = 0;
-    if (auto* mode = Manipulators().FindByObject(ActiveManipulator())) modeFlags = ControllerModeFlags(mode->name);
-    int count = 0;
-    for (auto& e : Instances()) {
-        const bool active = e.object == ActiveInstance() && context.currentPage;
-        count += e.object->RegisterDrawables(context.list, context.options, active ? (kDrawActive | modeFlags) : 0u);
-    }
-    return count;
-}
+unsigned CWindPage::ModeHighlight(std::string_view mode) const { return ControllerModeFlags(mode); }
 
 void CWindPage::FillFromItem()
 {

@@ -38,12 +38,6 @@ public:
     ~CWindPage() override;
 
     std::string GetTypeName() const override { return "Wind"; }
-    // Binds the boxes and mouse modes to the item (an empty name detaches them), sets the
-    // modes' steps for the world's grid spacing and fills the page.
-    CProjectItem* SetActiveInstance(const std::string& name) override;
-    // Every wind draws, also the one whose own view the preview renders; the active instance
-    // is flagged with the highlight of the chosen mouse mode.
-    int RegisterAllDrawables(const DrawContext& context) override;
 
     // The page's controls as the window shows them.
     CLengthEditBox& PositionBox(int axis) { return position_[axis]; }
@@ -60,7 +54,7 @@ public:
     bool ControlsEnabled() const { return ActiveWind() != nullptr; }
 
     // Shows the active item's values in every control.
-    void FillFromItem();
+    void FillFromItem() override;
     // Leaving a field: the page is stored into the item (the name renames it, then Apply at
     // the world's time); after the position, orientation and bounding radius fields the main
     // dialog is also sent NM_ITEM_CHANGED. Nothing happens without an active item.
@@ -74,6 +68,11 @@ protected:
     std::unique_ptr<CProjectItem> ConstructItem() override;
     bool UsesInstanceRegistry() const override { return true; }
     bool UsesCameraSourceList() const override { return true; }
+    // Binding also sets the modes' steps for the world's grid spacing.
+    void BindActive() override { Bind(ActiveWind()); }
+    // Every wind draws, also the one whose own view the preview renders; the chosen mode adds
+    // its highlight.
+    unsigned ModeHighlight(std::string_view mode) const override;
 
 private:
     void Bind(CWind* wind);

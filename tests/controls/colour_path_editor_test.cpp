@@ -173,9 +173,9 @@ TEST_F(PathEditorFixture, DeleteKeyAsksAndKeepsTheLastKey)
     driver.Then([&] {
         driver.Focus(1029);
         driver.PressKey(kKeyTab);
-        ctx.KeyDown(kKeyAlt);
+        driver.KeyDown(kKeyAlt);
         driver.PressKey(kKeyEnd);  // key 10 current
-        ctx.KeyUp(kKeyAlt);
+        driver.KeyUp(kKeyAlt);
         driver.Click(1027);  // Cancel: kept
         EXPECT_EQ(E().EditedPath().KeyCount(), 2u);
         driver.Click(1027);  // OK: deleted, the lowest key current
@@ -298,17 +298,17 @@ TEST_F(PathEditorFixture, AltKeysStepThroughTheKeysAndModifiersSwitchTheCursor)
         E().Strip().SetRange(0.0, 5.0);
         CColorKeyBar& strip = E().Strip();
         driver.Focus(1021);
-        ctx.KeyDown(kKeyControl);
+        driver.KeyDown(kKeyControl);
         EXPECT_EQ(strip.CursorShape(), CColorKeyBar::kControlCursor);
         // The display shows the shape of the window under the mouse.
         const Rect bar = strip.GetClientRect();
         const Point onBar = strip.ClientToScreen(Point{bar.Width() / 2, bar.Height() / 2});
         EXPECT_EQ(ctx.CursorShapeAt(onBar), kCursorControl);
         EXPECT_EQ(ctx.CursorShapeAt(strip.ClientToScreen(Point{-30, -30})), kCursorArrow);
-        ctx.KeyUp(kKeyControl);
+        driver.KeyUp(kKeyControl);
         EXPECT_EQ(strip.CursorShape(), CColorKeyBar::kArrowCursor);
         EXPECT_EQ(ctx.CursorShapeAt(onBar), kCursorArrow);
-        ctx.KeyDown(kKeyAlt);
+        driver.KeyDown(kKeyAlt);
         EXPECT_EQ(strip.CursorShape(), CColorKeyBar::kAltCursor);
         struct Step {
             int key;
@@ -325,7 +325,7 @@ TEST_F(PathEditorFixture, AltKeysStepThroughTheKeysAndModifiersSwitchTheCursor)
         EXPECT_EQ(ctx.GetFocus(), E().GetDlgItem(1021));
         EXPECT_EQ(strip.RangeEnd(), 20.0);
         EXPECT_EQ(Text(1022), "20");
-        ctx.KeyUp(kKeyAlt);
+        driver.KeyUp(kKeyAlt);
         EXPECT_EQ(strip.CursorShape(), CColorKeyBar::kArrowCursor);
         // Without Alt the keys are the edit's own.
         driver.PressKey(kKeyHome);

@@ -47,11 +47,11 @@ protected:
     CCamera& ActiveCamera() { return *static_cast<CCameraPage*>(editor.TypeTable().FindType("Camera"))->ActiveCamera(); }
     void Chord(int key, bool shift = false)
     {
-        ctx.KeyDown(kKeyControl);
-        if (shift) ctx.KeyDown(kKeyShift);
+        driver.KeyDown(kKeyControl);
+        if (shift) driver.KeyDown(kKeyShift);
         driver.PressKey(key);
-        if (shift) ctx.KeyUp(kKeyShift);
-        ctx.KeyUp(kKeyControl);
+        if (shift) driver.KeyUp(kKeyShift);
+        driver.KeyUp(kKeyControl);
     }
 
     fs::path folder = NewTempFolder();

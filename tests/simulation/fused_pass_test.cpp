@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -226,6 +227,26 @@ std::string FirstDifference(const std::vector<uint64_t>& x, const std::vector<ui
     return "length";
 }
 
+// FNV-1a over the bytes of both sets' records, for pinning a run's results as one number.
+uint64_t RecordsHash(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const std::vector<uint64_t>* words : {&a, &b})
+        for (uint64_t word : *words)
+            for (int byte = 0; byte < 8; ++byte) {
+                hash ^= (word >> (8 * byte)) & 0xffu;
+                hash *= 1099511628211ull;
+            }
+    return hash;
+}
+
+std::string Hex(uint64_t value)
+{
+    char text[19];
+    std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
 struct Outcome {
     std::vector<uint64_t> a, b;
     uint32_t seed;
@@ -260,18 +281,27 @@ TEST(FusedPass, EveryThreadCountGivesTheBitsOfTheActorsRunOneByOne)
     constexpr int kFrames = 6;
     std::vector<unsigned> counts{1, 2, 4};
     if (MachineThreadCount() > 4) counts.push_back(MachineThreadCount());
+    // The widest stack's records are pinned by their hash as well: a change of results that
+    // moves both paths alike (so every thread count still agrees) is caught there. A change
+    // meant to alter the results updates the constant with the hash the failure prints.
+    constexpr uint64_t kNotPinned = 0;
     const struct {
         const char* name;
         bool single, straight, unturned;
+        uint64_t pinnedHash;
     } stacks[] = {
-        {"many drawing stages", false, false, false},
-        {"one drawing stage", true, false, false},
-        {"one drawing stage, straight walk", true, true, false},
-        {"straight walk, unturned box, colour by age", true, true, true},
+        {"many drawing stages", false, false, false, 0x90d4fda4dfda1f94ull},
+        {"one drawing stage", true, false, false, kNotPinned},
+        {"one drawing stage, straight walk", true, true, false, kNotPinned},
+        {"straight walk, unturned box, colour by age", true, true, true, kNotPinned},
     };
-    for (const auto& [name, single, straight, unturned] : stacks) {
+    for (const auto& [name, single, straight, unturned, pinnedHash] : stacks) {
         SCOPED_TRACE(name);
         const Outcome reference = RunFrames(single, straight, unturned, kFrames, 0);
+        if (pinnedHash != kNotPinned) {
+            const uint64_t hash = RecordsHash(reference.a, reference.b);
+            EXPECT_EQ(hash, pinnedHash) << "the records now hash to " << Hex(hash);
+        }
         // The run does what it is meant to test: many living particles in many ranges.
         EXPECT_GT(reference.alive, 20000);
         EXPECT_GT(reference.dying, single ? -1 : 1000);

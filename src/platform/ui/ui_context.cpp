@@ -282,9 +282,6 @@ void CUiContext::KeyDown(int key)
     HideToolTip();
     hoverDone_ = true;
     ResetCaretBlink();
-    if (key == kKeyShift) modifiers_ |= kModShift;
-    if (key == kKeyControl) modifiers_ |= kModControl;
-    if (key == kKeyAlt) modifiers_ |= kModAlt;
     if (PreTranslateKey(kMsgKeyDown, key)) return;
     CWnd* f = focus_;
     if (f && f->WantsKey(key)) {
@@ -313,9 +310,6 @@ void CUiContext::KeyDown(int key)
 void CUiContext::KeyUp(int key)
 {
     EventScope scope(*this);
-    if (key == kKeyShift) modifiers_ &= ~kModShift;
-    if (key == kKeyControl) modifiers_ &= ~kModControl;
-    if (key == kKeyAlt) modifiers_ &= ~kModAlt;
     if (PreTranslateKey(kMsgKeyUp, key)) return;
     if (focus_) focus_->SendMessage(kMsgKeyUp, key);
 }

@@ -142,8 +142,10 @@ public:
     void KeyDown(int key);
     void KeyUp(int key);
     void Char(int ch);
-    // Shift, Control and Alt held (kModShift, kModControl, kModAlt); KeyDown and KeyUp of those
-    // keys keep it up to date.
+    // Shift, Control and Alt held (kModShift, kModControl, kModAlt), as the display last
+    // reported them with SetModifiers, before the event they came with. It is the one path:
+    // the context never infers them from keys, so a display that saw a modifier change
+    // elsewhere (another window, a lost focus) is never contradicted.
     unsigned Modifiers() const { return modifiers_; }
     void SetModifiers(unsigned modifiers) { modifiers_ = modifiers; }
     // kMsgLButtonDown ... kMsgRButtonDblClk at a screen point: to the capture window, else to

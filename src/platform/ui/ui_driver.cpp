@@ -66,6 +66,30 @@ void CUiDriver::PressKey(int key)
     ctx_.KeyUp(key);
 }
 
+namespace {
+
+unsigned ModifierOfKey(int key)
+{
+    if (key == kKeyShift) return kModShift;
+    if (key == kKeyControl) return kModControl;
+    if (key == kKeyAlt) return kModAlt;
+    return 0;
+}
+
+}  // namespace
+
+void CUiDriver::KeyDown(int key)
+{
+    ctx_.SetModifiers(ctx_.Modifiers() | ModifierOfKey(key));
+    ctx_.KeyDown(key);
+}
+
+void CUiDriver::KeyUp(int key)
+{
+    ctx_.SetModifiers(ctx_.Modifiers() & ~ModifierOfKey(key));
+    ctx_.KeyUp(key);
+}
+
 void CUiDriver::ShiftTab()
 {
     const unsigned mods = ctx_.Modifiers();

@@ -41,6 +41,10 @@ public:
     bool TypeInto(CWnd& control, std::string_view text);
     bool TypeInto(int id, std::string_view text);
     void PressKey(int key);            // down and up
+    // A key pressed, or let go, as a display reports it: a Shift, Control or Alt key's
+    // modifier first, then the key.
+    void KeyDown(int key);
+    void KeyUp(int key);
     void Tab() { PressKey(kKeyTab); }
     void ShiftTab();
     void PressEnter() { PressKey(kKeyReturn); }
