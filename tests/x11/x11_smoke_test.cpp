@@ -123,6 +123,14 @@ protected:
         if (keep && std::string(keep) == "1") std::fprintf(stderr, "kept %s\n", folder.c_str());
         else fs::remove_all(folder, ec);
     }
+    // The program's own picture of the freshly opened editor (--screenshot).
+    bool OwnPicture(CImage& picture) const
+    {
+        const fs::path own = folder / "own.png";
+        std::string command = std::string(NIMBREL_TOOL) + " edit --quiet --screenshot '" + own.string() + "'";
+        for (const std::string& a : Common()) command += " '" + a + "'";
+        return std::system(command.c_str()) == 0 && ReadPng(own.string(), picture);
+    }
     std::vector<std::string> Common() const
     {
         return {"--settings", (folder / "settings").string(), "--content", folder.string(), "--scale", "1"};
@@ -204,13 +212,8 @@ protected:
 TEST_F(X11Smoke, TheWindowShowsItsOwnPictureAndTakesInput)
 {
     const DialogTemplate& main = resources::kMainDialog;
-    // The program's own picture of the freshly opened editor.
-    const fs::path own = folder / "own.png";
-    std::string command = std::string(NIMBREL_TOOL) + " edit --quiet --screenshot '" + own.string() + "'";
-    for (const std::string& a : Common()) command += " '" + a + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
     CImage picture;
-    ASSERT_TRUE(ReadPng(own.string(), picture));
+    ASSERT_TRUE(OwnPicture(picture));
 
     Xdo("mousemove 0 0");  // no tool tip in the way
     ASSERT_TRUE(Start());
@@ -371,12 +374,8 @@ TEST_F(X11Smoke, TheWindowsModuleUnderWineShowsTheSamePictureAndTakesInput)
     const fs::path host = fs::path(windows) / "nimbrel-host.exe";
     ASSERT_TRUE(fs::exists(host)) << host;
     const DialogTemplate& main = resources::kMainDialog;
-    const fs::path own = folder / "own.png";
-    std::string command = std::string(NIMBREL_TOOL) + " edit --quiet --screenshot '" + own.string() + "'";
-    for (const std::string& a : Common()) command += " '" + a + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
     CImage picture;
-    ASSERT_TRUE(ReadPng(own.string(), picture));
+    ASSERT_TRUE(OwnPicture(picture));
 
     // wine names our folders on its Z: drive.
     const auto winpath = [](const fs::path& p) {
