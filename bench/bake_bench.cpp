@@ -10,7 +10,10 @@
 // TMPDIR) is on a disk or in memory, which decides how long the flush to the disk takes.
 // Freeing the files a bake replaced is the file system's work after the last rename; on a
 // disk told of every freed block it takes long, and the next simulation overlaps it.
+// Last, the disk's own speed: the bake's bytes written again as one plain file in the same
+// folder with one fsync, and the bake's time over that plain write.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "files/atomic_file.h"
 #include "shell/main_dialog.h"
@@ -119,6 +123,39 @@ std::string FileSystemKind(const fs::path& folder)
     return std::string("file system ") + hex;
 }
 
+// Writes every file of `folder` once more, as one plain file beside them, with one fsync at
+// the end; the seconds that took (0 when it failed). The files were just written, so reading
+// them costs next to nothing beside the disk.
+double PlainWriteSeconds(const fs::path& folder, uint64_t& bytes)
+{
+    const fs::path plain = folder / "plain-write.tmp";
+    std::vector<char> buffer(8 << 20);
+    bytes = 0;
+    const Clock::time_point start = Clock::now();
+    const int fd = ::open(plain.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return 0.0;
+    bool ok = true;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path() == plain) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        while (ok && in) {
+            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            for (std::streamsize done = 0, n = in.gcount(); ok && done < n;) {
+                const ssize_t w = ::write(fd, buffer.data() + done, static_cast<size_t>(n - done));
+                ok = w > 0;
+                if (ok) done += w;
+            }
+            bytes += static_cast<uint64_t>(in.gcount());
+        }
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    const double seconds = Seconds(Clock::now() - start);
+    std::error_code ec;
+    fs::remove(plain, ec);
+    return ok ? seconds : 0.0;
+}
+
 void BM_BakeAgainstSimulation(benchmark::State& state)
 {
     const fs::path root = fs::temp_directory_path() / ("nimbrel_bake_bench_" + std::to_string(::getpid()));
@@ -184,6 +221,11 @@ void BM_BakeAgainstSimulation(benchmark::State& state)
     state.counters["bake_over_simulation"] = simulation > 0 ? bake / simulation : 0.0;
     if (fresh[0] > 0) state.counters["fresh_over_simulation"] = fresh[1] / fresh[0];
     if (replacing[0] > 0) state.counters["replacing_over_simulation"] = replacing[1] / replacing[0];
+    uint64_t bytes = 0;
+    const double plain = PlainWriteSeconds(root / "out", bytes);
+    state.counters["plain_write_s"] = plain;
+    state.counters["baked_MB"] = static_cast<double>(bytes) / 1e6;
+    if (plain > 0) state.counters["bake_over_plain_write"] = (bake / n) / plain;
     std::error_code ec;
     fs::remove_all(root, ec);
 }
