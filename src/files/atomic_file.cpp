@@ -53,7 +53,6 @@ void Untrack(int slot)
     std::free(g_unfinished[slot].exchange(nullptr));
 }
 
-CCommitBatch* g_batch = nullptr;
 
 std::string ReasonText(int error) { return std::strerror(error); }
 
@@ -350,14 +349,6 @@ void CDescriptorBuffer::Advance(std::size_t n)
     }
 }
 
-bool CDescriptorBuffer::Flush()
-{
-    if (error_ != 0) return false;
-    if (!WriteOut(pbase(), static_cast<size_t>(pptr() - pbase()), nullptr, 0)) return false;
-    setp(data_, data_ + sizeof data_);
-    return true;
-}
-
 std::streamsize CDescriptorBuffer::xsputn(const char* s, std::streamsize count)
 {
     if (count <= 0 || error_ != 0) return 0;
@@ -369,18 +360,6 @@ std::streamsize CDescriptorBuffer::xsputn(const char* s, std::streamsize count)
     setp(data_, data_ + sizeof data_);
     return count;
 }
-
-CDescriptorBuffer::int_type CDescriptorBuffer::overflow(int_type ch)
-{
-    if (!Flush()) return traits_type::eof();
-    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-        *pptr() = traits_type::to_char_type(ch);
-        pbump(1);
-    }
-    return traits_type::not_eof(ch);
-}
-
-int CDescriptorBuffer::sync() { return Flush() ? 0 : -1; }
 
 CDescriptorBuffer::pos_type CDescriptorBuffer::seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode)
 {
@@ -394,21 +373,6 @@ CDescriptorBuffer::pos_type CDescriptorBuffer::seekoff(off_type off, std::ios_ba
     offset_ = static_cast<long long>(at);
     return pos_type(static_cast<off_type>(at));
 }
-
-CDescriptorBuffer::pos_type CDescriptorBuffer::seekpos(pos_type pos, std::ios_base::openmode mode)
-{
-    return seekoff(off_type(pos), std::ios_base::beg, mode);
-}
-
-CAtomicFile::CAtomicFile() : stream_(nullptr) {}
-
-CAtomicFile::~CAtomicFile() { Discard(); }
-
-bool CAtomicFile::IsOpen() const { return buffer_ != nullptr; }
-
-bool CAtomicFile::Good() const { return buffer_ && buffer_->Error() == 0 && stream_.good(); }
-
-std::ostream& CAtomicFile::Stream() { return stream_; }
 
 std::string CAtomicFile::Reason() const
 {
@@ -512,21 +476,6 @@ bool CAtomicFile::Open(const std::string& path, LinkPolicy links)
     return true;
 }
 
-bool CAtomicFile::Write(std::string_view bytes)
-{
-    if (!buffer_) return false;
-    stream_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return Good();
-}
-
-void CAtomicFile::Close()
-{
-    stream_.rdbuf(nullptr);
-    buffer_.reset();
-    working_.clear();
-    streamed_ = false;
-}
-
 void CAtomicFile::StreamToDisk(const DiskStreaming& sizes)
 {
     // A file written in place may be a device, a pipe or a descriptor's file at any position.
@@ -534,8 +483,6 @@ void CAtomicFile::StreamToDisk(const DiskStreaming& sizes)
     buffer_->StreamToDisk(sizes);
     streamed_ = true;
 }
-
-bool CAtomicFile::Commit() { return Commit(CCommitBatch::Active()); }
 
 bool CAtomicFile::Commit(CCommitBatch* batch)
 {
@@ -592,30 +539,7 @@ void CAtomicFile::Discard()
     Close();
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason, LinkPolicy links)
-{
-    CAtomicFile file;
-    const bool ok = file.Open(path, links) && file.Write(bytes) && file.Commit();
-    if (!ok && reason) *reason = file.Reason();
-    return ok;
-}
-
 // ---- batches ----
-
-CCommitBatch::CCommitBatch() : previous_(g_batch) { g_batch = this; }
-
-CCommitBatch::~CCommitBatch()
-{
-    if (!ended_) DiscardAll();
-}
-
-CCommitBatch* CCommitBatch::Active() { return g_batch; }
-
-void CCommitBatch::End()
-{
-    ended_ = true;
-    if (g_batch == this) g_batch = previous_;
-}
 
 namespace {
 
