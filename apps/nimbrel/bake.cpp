@@ -99,12 +99,7 @@ int ReadBakeArgs(const std::vector<std::string>& list, BakeArgs& args)
     while (!reader.Done()) {
         std::string value;
         if (reader.Is("--out")) {
-            if (!reader.Value(value)) return kExitUsage;
-            if (value.empty()) {
-                Error("--out wants a folder");
-                return kExitUsage;
-            }
-            args.out = value;
+            if (!ReadOutFolder(reader, args.out)) return kExitUsage;
             continue;
         }
         if (reader.Is("--scene")) {

@@ -92,6 +92,10 @@ struct ProjectArgs {
     bool quiet = false;
 };
 
+// Reads the value of the output folder option `--out` at the reader's position into `out`.
+// False, after saying what is wrong, when it has none or it is empty.
+bool ReadOutFolder(ArgReader& reader, std::optional<std::string>& out);
+
 // Reads one of the shared options (or the project) at the reader's position. Returns 1 when
 // taken, 0 when the argument is not one of them, -1 after an error (already printed).
 int ReadProjectArg(ArgReader& reader, ProjectArgs& args);

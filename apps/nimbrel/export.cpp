@@ -57,12 +57,7 @@ int ReadExportArgs(const std::vector<std::string>& list, ExportArgs& args)
     while (!reader.Done()) {
         std::string value;
         if (reader.Is("--out")) {
-            if (!reader.Value(value)) return kExitUsage;
-            if (value.empty()) {
-                Error("--out wants a folder");
-                return kExitUsage;
-            }
-            args.out = value;
+            if (!ReadOutFolder(reader, args.out)) return kExitUsage;
             continue;
         }
         if (reader.Is("--width")) {
@@ -104,6 +99,12 @@ int Export(CMainDialog& editor, const ExportArgs& args)
     const std::string outDir = args.out ? *args.out : editor.ProjectOptions().outputDirectory;
     if (!outDir.empty()) fs::create_directories(outDir, ec);
 
+    // No layer may replace the project or the host scene.
+    std::vector<std::string> planned;
+    for (auto& entry : ParticleGroupList())
+        if (entry.object && entry.object->AsParticleGroup()) planned.push_back(OutputBasePath(outDir, entry.name + ".usda"));
+    if (RefuseOutputsOverInputs(planned, args.project)) return kExitUsage;
+
     int status = kExitOk;
     std::vector<GroupLayer> layers;
     for (auto& entry : ParticleGroupList()) {
@@ -143,7 +144,7 @@ int Export(CMainDialog& editor, const ExportArgs& args)
     }
     for (GroupLayer& layer : layers) {
         if (layer.writer->Close()) {
-            if (!args.project.quiet) std::cout << "Created " << ShownPath(layer.writer->Path()) << '\n';
+            if (!args.project.quiet) std::cout << Escaped("Created " + ShownPath(layer.writer->Path())) << '\n';
         } else {
             Error("cannot write " + ShownPath(layer.writer->Path()) + ": " + layer.writer->Reason());
             status = kExitWriteFailed;

@@ -135,6 +135,18 @@ bool ParsePositiveReal(const std::string& text, double& out)
     return true;
 }
 
+bool ReadOutFolder(ArgReader& reader, std::optional<std::string>& out)
+{
+    std::string value;
+    if (!reader.Value(value)) return false;
+    if (value.empty()) {
+        Error("--out wants a folder");
+        return false;
+    }
+    out = value;
+    return true;
+}
+
 int ReadProjectArg(ArgReader& reader, ProjectArgs& args)
 {
     std::string value;

@@ -307,6 +307,8 @@ TEST_F(ToolTest, ABakeThatCannotSucceedIsRefusedBeforeTheWork)
     // 400,000 particles take 6,800,036 bytes a frame: 1000 frames outgrow 32-bit sizes.
     WriteProject(root / "long.prj", "Long", 400000, "");
     std::ofstream(root / "s.lws") << "LWSC\n3\n\nFirstFrame 1\n";
+    // A project whose group's layer would be the project itself.
+    WriteProject(root / "G.usda", "G", 10, "");
     const std::string p = (root / "p.prj").string();
     const std::string o = out.string();
     struct Case {
@@ -321,6 +323,8 @@ TEST_F(ToolTest, ABakeThatCannotSucceedIsRefusedBeforeTheWork)
         {{"bake", p, "--out", o, "--host-scene", (root / "s.lws").string(), "--scene", (root / "s.lws").string()},
          "which is the host scene"},
         {{"render", p, "--frame", "1", "-o", p}, p + " is the project file"},
+        {{"export", (root / "G.usda").string(), "--out", root.string(), "--stop", "3"},
+         (root / "G.usda").string() + " is the project file"},
         {{"bake", (root / "long.prj").string(), "--out", o, "--stop", "1000"},
          "the motion file of group \"Long\" would hold 1000 frames of 400000 particles, 6800036 bytes a frame: "
          "6800036026 bytes, more than its 32-bit sizes hold (4294967302); record at most 631 frames of it"},
