@@ -52,36 +52,34 @@ int Paeth(int a, int b, int c)
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
+// What a row filter predicts for a byte from its left (a), upper (b) and upper-left (c)
+// neighbours; filter 0 predicts nothing.
+int Predicted(int filter, int a, int b, int c)
+{
+    switch (filter) {
+    case 1: return a;
+    case 2: return b;
+    case 3: return (a + b) / 2;
+    case 4: return Paeth(a, b, c);
+    default: return 0;
+    }
+}
+
 // Row filtering: `filter` of `row` against the previous row `up` (zeros for the first).
 void FilterRow(int filter, const unsigned char* row, const unsigned char* up, size_t size, size_t bpp, unsigned char* out)
 {
     for (size_t i = 0; i < size; ++i) {
         const int a = i >= bpp ? row[i - bpp] : 0, b = up[i], c = i >= bpp ? up[i - bpp] : 0;
-        int predicted = 0;
-        switch (filter) {
-        case 1: predicted = a; break;
-        case 2: predicted = b; break;
-        case 3: predicted = (a + b) / 2; break;
-        case 4: predicted = Paeth(a, b, c); break;
-        default: break;
-        }
-        out[i] = static_cast<unsigned char>(row[i] - predicted);
+        out[i] = static_cast<unsigned char>(row[i] - Predicted(filter, a, b, c));
     }
 }
 
+// The reverse, in place: the left neighbours are already the row's own bytes.
 void UnfilterRow(int filter, unsigned char* row, const unsigned char* up, size_t size, size_t bpp)
 {
     for (size_t i = 0; i < size; ++i) {
         const int a = i >= bpp ? row[i - bpp] : 0, b = up[i], c = i >= bpp ? up[i - bpp] : 0;
-        int predicted = 0;
-        switch (filter) {
-        case 1: predicted = a; break;
-        case 2: predicted = b; break;
-        case 3: predicted = (a + b) / 2; break;
-        case 4: predicted = Paeth(a, b, c); break;
-        default: break;
-        }
-        row[i] = static_cast<unsigned char>(row[i] + predicted);
+        row[i] = static_cast<unsigned char>(row[i] + Predicted(filter, a, b, c));
     }
 }
 
