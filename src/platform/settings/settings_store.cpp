@@ -187,6 +187,14 @@ bool SettingsStore::Reload()
     return true;
 }
 
+std::string SettingsStore::FileText() const
+{
+    std::ostringstream text;
+    text << "# " << kCompany << ' ' << kApplication << " settings\n";
+    for (const auto& [name, value] : values_) text << Escape(name) << '=' << Escape(value) << '\n';
+    return text.str();
+}
+
 #ifndef _WIN32
 // Writes a temporary file beside the real one, flushes it to disk and renames it over the
 // old file, so a reader sees either the old values or the new ones, never a partial file.
@@ -196,10 +204,7 @@ bool SettingsStore::Save()
         lastError_.clear();
         return true;
     }
-    std::ostringstream text;
-    text << "# " << kCompany << ' ' << kApplication << " settings\n";
-    for (const auto& [name, value] : values_) text << Escape(name) << '=' << Escape(value) << '\n';
-    const std::string data = text.str();
+    const std::string data = FileText();
 
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);

@@ -53,6 +53,8 @@ public:
 
 private:
     bool Save();
+    // The whole file as Save writes it: a header line, then name=value per line.
+    std::string FileText() const;
 
     std::filesystem::path folder_;
     std::map<std::string, std::string, std::less<>> values_;

@@ -8,7 +8,6 @@
 #include <shlobj.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <system_error>
 
 namespace nimbrel {
@@ -62,10 +61,7 @@ bool SettingsStore::Save()
         lastError_.clear();
         return true;
     }
-    std::ostringstream text;
-    text << "# " << kCompany << ' ' << kApplication << " settings\n";
-    for (const auto& [name, value] : values_) text << Escape(name) << '=' << Escape(value) << '\n';
-    const std::string data = text.str();
+    const std::string data = FileText();
 
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
