@@ -32,17 +32,14 @@ namespace {
 
 #if defined(_WIN32)
 using PlatformDisplay = CWin32Display;
-constexpr bool kHaveDisplay = true;
 #elif defined(NIMBREL_HAVE_DISPLAY)
 using PlatformDisplay = CSdlDisplay;
-constexpr bool kHaveDisplay = true;
 #else
 // A module built without a display can still write screenshots.
 struct PlatformDisplay {
     bool IsOpen() const { return false; }
     void Close() {}
 };
-constexpr bool kHaveDisplay = false;
 #endif
 
 // The host's way back: its message and outcome functions, else standard error.
@@ -191,7 +188,6 @@ int RunEditorWindow(CMainDialog& editor, ModuleData& data, WindowRunState& state
 {
     HostReply reply(options);
     const bool windowed = !options || !options->screenshot;
-    (void)kHaveDisplay;
 
     CUiContext ui;
     PlatformDisplay display;
