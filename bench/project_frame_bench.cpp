@@ -3,7 +3,10 @@
 // its camera kept, one substep a frame. Reports milliseconds per frame for the filling frames
 // 1-9 and the steady frames 51-91, beside the memory floor (one in-place read and write of the
 // same records on the same threads), the walks over the records per substep and the time the
-// births take. Arg 1 runs on one thread, arg 0 on all of the machine's.
+// births take. Arg 1 runs on one thread, arg 0 on all of the machine's. The floor is measured
+// by a pass after each steady frame, so that both see the machine as it was in those moments
+// (on a shared machine the memory's speed drifts from second to second), and each ratio is the
+// mean frame over the mean pass of the same run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -54,8 +57,8 @@ bool ScaledProject(std::string& text)
 }
 
 // One in-place read and write of every record of the set, in as many ranges as the pass
-// makes: what no walk over the records can beat. Returns milliseconds, the best of `runs`.
-double MemoryFloor(CParticleSet& set, unsigned threads, int runs)
+// makes: what no walk over the records can beat. Returns milliseconds.
+double MemoryFloor(CParticleSet& set, unsigned threads)
 {
     constexpr uint32_t kRange = 2048;
     Particle* const records = set.Records();
@@ -73,13 +76,9 @@ double MemoryFloor(CParticleSet& set, unsigned threads, int runs)
             }
         }
     };
-    double best = 1e30;
-    for (int k = 0; k < runs; ++k) {
-        const Clock::time_point start = Clock::now();
-        ParallelFor(threads, parts, touch);
-        best = std::min(best, Milliseconds(Clock::now() - start));
-    }
-    return best;
+    const Clock::time_point start = Clock::now();
+    ParallelFor(threads, parts, touch);
+    return Milliseconds(Clock::now() - start);
 }
 
 void BM_ProjectFrame(benchmark::State& state)
@@ -112,11 +111,11 @@ void BM_ProjectFrame(benchmark::State& state)
     CParticleSet& set = *world.Sets().front();
     constexpr double kFrame = 1.0 / 30.0;
 
-    double filling = 0.0, steady = 0.0, births = 0.0, birthMs = 0.0, steadyWalks = 0.0;
-    double bestFilling = 1e30, bestSteady = 1e30;
+    double filling = 0.0, steady = 0.0, floors = 0.0, births = 0.0, birthMs = 0.0, steadyWalks = 0.0;
+    double bestFilling = 1e30, bestSteady = 1e30, bestFillingRatio = 1e30, bestSteadyRatio = 1e30;
     for (auto _ : state) {
         editor.SimulateToFrame(0);
-        double fill = 0.0, still = 0.0;
+        double fill = 0.0, still = 0.0, floor = 0.0;
         for (int frame = 1; frame <= 91; ++frame) {
             const Clock::time_point start = Clock::now();
             world.Advance(kFrame);
@@ -129,24 +128,29 @@ void BM_ProjectFrame(benchmark::State& state)
             } else if (frame >= 51) {
                 still += ms;
                 steadyWalks += counts.walks;
+                // It reads and writes back what it finds: the simulation goes on unchanged.
+                floor += MemoryFloor(set, threads);
             }
         }
         filling += fill;
         steady += still;
+        floors += floor;
         bestFilling = std::min(bestFilling, fill / 9.0);
         bestSteady = std::min(bestSteady, still / 41.0);
+        bestFillingRatio = std::min(bestFillingRatio, (fill / 9.0) / (floor / 41.0));
+        bestSteadyRatio = std::min(bestSteadyRatio, still / floor);
         benchmark::DoNotOptimize(set.Records());
     }
     const double n = static_cast<double>(state.iterations());
-    const double floor = MemoryFloor(set, threads, 20);
     state.counters["threads"] = threads;
-    state.counters["floor_ms"] = floor;
+    state.counters["floor_ms"] = floors / (41.0 * n);
     state.counters["filling_ms"] = filling / (9.0 * n);
     state.counters["steady_ms"] = steady / (41.0 * n);
     state.counters["best_filling_ms"] = bestFilling;
     state.counters["best_steady_ms"] = bestSteady;
-    state.counters["filling_over_floor"] = bestFilling / floor;
-    state.counters["steady_over_floor"] = bestSteady / floor;
+    // The best run's ratios: a run is 91 frames of the same project.
+    state.counters["filling_over_floor"] = bestFillingRatio;
+    state.counters["steady_over_floor"] = bestSteadyRatio;
     state.counters["walks_per_substep"] = steadyWalks / (41.0 * n);
     state.counters["birth_ms_per_filling_frame"] = birthMs / (9.0 * n);
     state.counters["ns_per_birth"] = births > 0 ? birthMs * 1e6 / births : 0.0;

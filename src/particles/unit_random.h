@@ -18,8 +18,29 @@ constexpr uint32_t RandomIndexOf(uint32_t seed) { return (seed >> 16) & 0x7FFFu;
 // The value of an output: index / 32767.
 constexpr double RandomValueOf(uint32_t index) { return static_cast<double>(index) / 32767.0; }
 
-// The seed after `draws` steps from `seed`, A^k s + C_k mod 2^32, in about 2 log2(k) steps.
-uint32_t SkipRandomSeed(uint32_t seed, uint64_t draws);
+// The jump over a fixed count of draws, s -> a s + c (mod 2^32): a seed that many draws on
+// comes from the seed itself, so draws a few apart need not wait for the ones between.
+struct RandomJump {
+    uint32_t a = 1u, c = 0u;
+
+    constexpr uint32_t operator()(uint32_t seed) const { return a * seed + c; }
+    // The step s -> a s + c composed with itself (a, c) -> (a^2, a c + c); composing the
+    // powers of two that make up `draws` gives the jump, in about 2 log2(draws) steps. The
+    // order does not matter because every such map is a power of the same step.
+    static constexpr RandomJump Over(uint64_t draws)
+    {
+        RandomJump jump, step{214013u, 2531011u};
+        for (; draws; draws >>= 1) {
+            if (draws & 1) jump = {jump.a * step.a, jump.c * step.a + step.c};
+            step = {step.a * step.a, step.c * step.a + step.c};
+        }
+        return jump;
+    }
+};
+static_assert(RandomJump::Over(1)(7u) == NextRandomSeed(7u));
+
+// The seed after `draws` steps from `seed`, A^k s + C_k mod 2^32.
+inline uint32_t SkipRandomSeed(uint32_t seed, uint64_t draws) { return RandomJump::Over(draws)(seed); }
 
 // Next value r / 32767 with r = (seed / 65536) mod 32768, after
 // seed := seed * 214013 + 2531011 (mod 2^32).
@@ -43,13 +64,6 @@ struct RandomStream {
         return RandomIndexOf(seed);
     }
     double Next() { return RandomValueOf(NextIndex()); }
-    // The index that the draw `ahead` draws from now gives (1 is the next one).
-    uint32_t PeekIndex(int ahead) const
-    {
-        uint32_t s = seed;
-        for (int i = 0; i < ahead; ++i) s = NextRandomSeed(s);
-        return RandomIndexOf(s);
-    }
 };
 
 // Runs `draw` on a stream that continues the program-wide generator, then stores where the

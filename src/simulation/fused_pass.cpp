@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <thread>
+#include <vector>
 
 #include "particles/particle_set.h"
 #include "particles/unit_random.h"
@@ -39,8 +41,6 @@ constexpr uint64_t kPublishedValue = kPublishedCount - 1;
 // Ranges a look-back walk's thread keeps counted or walked ahead of its seeds: 768 KB of
 // records.
 constexpr int kLookAhead = 3;
-// Threads that may defer the wind's numbers in a look-back walk, each with kLookAhead slots.
-constexpr unsigned kMaxDeferringThreads = 32;
 
 enum class Step : uint8_t { kIntegrate, kRebuild, kDeath, kGravity, kWind, kCollision, kColour, kShading };
 
@@ -217,11 +217,12 @@ void RunStages(const Stage* stages, int stop, Particle& p, Range& range, bool mo
     return true;
 }
 
-// RunStraightFront for a walk that draws the wind's numbers afterwards: a particle that the
-// wind pushes keeps the acceleration it had before the forces, and its falloff goes to
-// `falloff` for FinishDeferredWind; the others get their forces now.
+// RunStraightFront for a walk that draws the wind's numbers afterwards: for a particle that
+// the wind pushes, its falloff goes to `falloff` and the acceleration the wind's push is to be
+// added to goes to `before` (with gravity added when gravity comes first), both for
+// FinishDeferredWind; the others get their forces now.
 [[gnu::always_inline]] inline bool RunStraightFrontDeferred(const Straight& st, Particle& p, Range& range,
-                                                          double& falloff, bool& deferred)
+                                                          double& falloff, Vector3D& before, bool& deferred)
 {
     deferred = false;
     if (st.integrate && IsLiving(p)) CIntegrator::Step(p, st.dt);
@@ -229,6 +230,8 @@ void RunStages(const Stage* stages, int stop, Particle& p, Range& range, bool mo
     if (!IsLiving(p)) return false;
     if (st.wind->FalloffAt(p.position, falloff)) {
         deferred = true;
+        before = p.acceleration;
+        if (st.gravity && !st.windFirst) before += st.gravity->Force();
         return true;
     }
     // ForceAt's zero push outside the sphere, added where it would be.
@@ -244,10 +247,13 @@ void RunStages(const Stage* stages, int stop, Particle& p, Range& range, bool mo
 constexpr uint32_t kBlockRecords = 64;
 
 // What a walk with the wind's numbers drawn afterwards leaves for them: which particles of
-// the range the wind pushes, and their falloffs in index order.
+// the range the wind pushes, and in index order their falloffs and the accelerations their
+// pushes add to. Kept here, those need not be read back from records that may have left the
+// nearest caches.
 struct DeferredWind {
     uint64_t pushed[kRangeRecords / kBlockRecords];
     double falloff[kRangeRecords];
+    Vector3D before[kRangeRecords];
     uint32_t count;
 };
 
@@ -273,28 +279,39 @@ void RunStraightBlock(const Straight& st, Particle* const block, uint32_t first,
 {
     const bool avoids = st.box && st.box->Avoids();
     const ShapeTestSpace space = st.box ? st.box->TestSpace() : ShapeTestSpace();
-    uint64_t living = 0, inside = 0, heading = 0;
+    uint64_t living = 0, inside = 0, heading = 0, pushedMask = 0;
+    uint32_t pushes = kDefer ? deferred->count : 0;
     for (uint32_t i = 0; i < n; ++i) {
         Particle& p = block[i];
         const ParticleState from = p.list;
         bool alive;
-        if constexpr (kDefer) {
-            double falloff;
-            bool pushed;
-            alive = RunStraightFrontDeferred(st, p, range, falloff, pushed);
-            if (pushed) {
-                deferred->pushed[word] |= uint64_t{1} << i;
-                deferred->falloff[deferred->count++] = falloff;
-            }
-        } else {
+        [[maybe_unused]] double falloff = 0.0;
+        [[maybe_unused]] Vector3D before;
+        [[maybe_unused]] bool pushed = false;
+        if constexpr (kDefer)
+            alive = RunStraightFrontDeferred(st, p, range, falloff, before, pushed);
+        else
             alive = RunStraightFront(st, p, range);
-        }
         range.changes.Note(first + i, from, p.list);
         if (p.link != kNoLink && alive) range.links = true;
         living |= BitIf(alive, i);
         if (st.box) inside |= BitIf(alive & st.box->EndsInside(p, space), i);
         // Where a particle heads that does not bounce; a bounced one is looked at again.
         if (avoids) heading |= BitIf(alive & st.box->HeadsInside(p, space), i);
+        // Stored after the tests: the compiler cannot tell these doubles from the particle's,
+        // which the tests would then load again.
+        if constexpr (kDefer) {
+            if (pushed) {
+                deferred->falloff[pushes] = falloff;
+                deferred->before[pushes] = before;
+                ++pushes;
+            }
+            pushedMask |= BitIf(pushed, i);
+        }
+    }
+    if constexpr (kDefer) {
+        deferred->pushed[word] = pushedMask;
+        deferred->count = pushes;
     }
     if (st.box) {
         ForEachBit(inside, [&](unsigned i) {
@@ -357,43 +374,33 @@ void WalkDeferringWind(const SetPlan& plan, unsigned r, Range& range, DeferredWi
     const uint32_t begin = plan.RangeBegin(r), end = plan.RangeBegin(r + 1);
     const Straight st = plan.straight;
     deferred.count = 0;
-    for (uint32_t first = begin, word = 0; first < end; first += kBlockRecords, ++word) {
-        deferred.pushed[word] = 0;
+    for (uint32_t first = begin, word = 0; first < end; first += kBlockRecords, ++word)
         RunStraightBlock<true>(st, records + first, first, std::min(kBlockRecords, end - first), range, &deferred,
                                word);
-    }
 }
 
-// The wind's pushes that WalkDeferringWind left, drawing from `random` in index order, with the
-// forces added in the order the walk would have added them.
-void FinishDeferredWind(const SetPlan& plan, unsigned r, const DeferredWind& deferred, RandomStream random)
+// The wind's pushes that WalkDeferringWind left, drawing from `seed` on in index order, with
+// the forces added in the order the walk would have added them.
+void FinishDeferredWind(const SetPlan& plan, unsigned r, const DeferredWind& deferred, uint32_t seed)
 {
     const Straight& st = plan.straight;
     Particle* const records = plan.set->Records() + plan.RangeBegin(r);
-    const uint32_t words = (plan.RangeBegin(r + 1) - plan.RangeBegin(r) + kBlockRecords - 1) / kBlockRecords;
-    // The walk has gone on since, so the accelerations may have left the nearest caches: they
-    // are fetched some pushes ahead.
-    constexpr int kAhead = 8;
-    uint32_t aheadWord = 0;
-    uint64_t aheadBits = words > 0 ? deferred.pushed[0] : 0;
-    const auto fetchNext = [&] {
-        while (aheadBits == 0 && ++aheadWord < words) aheadBits = deferred.pushed[aheadWord];
-        if (aheadBits == 0) return;
-        __builtin_prefetch(&records[aheadWord * kBlockRecords + __builtin_ctzll(aheadBits)].acceleration, 1);
-        aheadBits &= aheadBits - 1;
-    };
-    for (int j = 0; j < kAhead; ++j) fetchNext();
+    // The angles' table is larger than the nearest caches: each push fetches those of the push
+    // kAhead on.
+    constexpr int kAhead = 6;
+    uint32_t ahead = seed;
+    for (int j = 0; j < kAhead; ++j, ahead = CWindField::kPushJump(ahead)) CWindField::FetchAngles(ahead);
     uint32_t k = 0;
     for (uint32_t word = 0; k < deferred.count; ++word) {
         ForEachBit(deferred.pushed[word], [&](unsigned i) {
-            fetchNext();
-            Particle& p = records[word * kBlockRecords + i];
-            const Vector3D force = st.wind->ForceWithFalloff(deferred.falloff[k++], p.position, random);
-            Vector3D acceleration = p.acceleration;
-            if (st.windFirst) acceleration += force;
-            if (st.gravity) acceleration += st.gravity->Force();
-            if (!st.windFirst) acceleration += force;
-            p.acceleration = acceleration;
+            CWindField::FetchAngles(ahead);
+            ahead = CWindField::kPushJump(ahead);
+            Vector3D acceleration = deferred.before[k];
+            acceleration += st.wind->StrengthPush(deferred.falloff[k], seed);
+            seed = CWindField::kPushJump(seed);
+            if (st.gravity && st.windFirst) acceleration += st.gravity->Force();
+            records[word * kBlockRecords + i].acceleration = acceleration;
+            ++k;
         });
     }
 }
@@ -468,7 +475,8 @@ struct CFusedPass::Work {
     Range ranges[kMaxRanges];
     std::atomic<uint64_t> published[kMaxRanges];
     std::atomic<unsigned> nextCount{0};  // kLookBack's next range to claim
-    DeferredWind deferred[kMaxDeferringThreads][kLookAhead];
+    // kLookAhead slots for each thread that may defer the wind's numbers.
+    std::vector<DeferredWind> deferred;
     uint32_t walks = 0;  // over records, in this group
 
     // How the ranges of the drawing stages get their seeds:
@@ -836,7 +844,7 @@ struct CFusedPass::Work {
         for (unsigned r = 0; r < count; ++r) published[r].store(0, std::memory_order_relaxed);
         nextCount.store(0, std::memory_order_relaxed);
         auto work = [&](unsigned part) {
-            DeferredWind* const slots = deferred[part];
+            DeferredWind* const slots = &deferred[part * kLookAhead];
             struct Held {
                 unsigned range;
                 int slot;
@@ -850,7 +858,7 @@ struct CFusedPass::Work {
                     published[held[0].range].store(
                         kPublishedTotal | (before + uint64_t{left.count} * CWindField::kTurbulenceDraws),
                         std::memory_order_release);
-                    FinishDeferredWind(plan, held[0].range, left, RandomStream{SkipRandomSeed(seed, before)});
+                    FinishDeferredWind(plan, held[0].range, left, SkipRandomSeed(seed, before));
                     for (int k = 1; k < heldCount; ++k) held[k - 1] = held[k];
                     --heldCount;
                     idle = 0;
@@ -884,11 +892,12 @@ struct CFusedPass::Work {
         ParallelFor(parts, parts, work);
     }
 
-    // Whether a look-back plan may defer its wind's numbers: its ranges fit the slots.
-    static bool DefersWind(const SetPlan& plan, unsigned threads)
+    // Whether a look-back plan may defer its wind's numbers: its threads and ranges fit the
+    // slots.
+    bool DefersWind(const SetPlan& plan, unsigned threads) const
     {
         return plan.straight.usable && plan.straight.windDeferrable &&
-               std::min(threads, plan.ranges) <= kMaxDeferringThreads &&
+               std::size_t{std::min(threads, plan.ranges)} * kLookAhead <= deferred.size() &&
                uint64_t{plan.end - plan.begin} <= uint64_t{kRangeRecords} * plan.ranges;
     }
 
@@ -953,6 +962,20 @@ struct CFusedPass::Work {
 CFusedPass::CFusedPass() : work_(std::make_unique<Work>()) {}
 
 CFusedPass::~CFusedPass() = default;
+
+void CFusedPass::ReserveThreads(unsigned threads)
+{
+    std::vector<DeferredWind>& slots = work_->deferred;
+    const std::size_t wanted = threads <= 1 ? 0 : std::size_t{threads} * kLookAhead;
+    if (slots.size() == wanted) return;
+    // Without the slots a walk counts its draws beforehand: slower, the same bits.
+    try {
+        slots.resize(wanted);
+        slots.shrink_to_fit();
+    } catch (const std::bad_alloc&) {
+        std::vector<DeferredWind>().swap(slots);
+    }
+}
 
 void CFusedPass::RunSubstep(const ActorList& actors, double time, unsigned threads)
 {

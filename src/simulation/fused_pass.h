@@ -51,6 +51,9 @@ public:
     CFusedPass(const CFusedPass&) = delete;
     CFusedPass& operator=(const CFusedPass&) = delete;
 
+    // Makes room for what a substep on up to `threads` threads keeps per thread: a wind's
+    // numbers drawn after the walk (about 200 KB a thread). Outside the substeps.
+    void ReserveThreads(unsigned threads);
     // One substep at `time` on up to `threads` threads. Allocates nothing.
     void RunSubstep(const ActorList& actors, double time, unsigned threads);
     // The set's recycling pass (CParticleSet::RecycleDead) on up to `threads` threads, its

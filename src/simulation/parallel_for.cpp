@@ -3,6 +3,10 @@
 
 #include <system_error>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace nimbrel {
 
 unsigned MachineThreadCount()
@@ -13,6 +17,14 @@ unsigned MachineThreadCount()
 
 namespace {
 std::atomic<unsigned> g_programThreads{0};
+
+// A pause in a loop that looks at memory another thread will change.
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+}
 }
 
 unsigned ProgramThreadCount()
@@ -34,16 +46,13 @@ CThreadPool::~CThreadPool() { StopWorkers(); }
 void CThreadPool::StopWorkers()
 {
     std::lock_guard<std::mutex> job(jobs_);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
+    stop_.store(true);
+    state_.fetch_add(2);
+    state_.notify_all();
     for (std::thread& t : workers_) t.join();
     workers_.clear();
     workerCount_.store(0, std::memory_order_relaxed);
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = false;
+    stop_.store(false);
 }
 
 unsigned CThreadPool::Reserve(unsigned threads)
@@ -63,6 +72,23 @@ unsigned CThreadPool::Reserve(unsigned threads)
     return static_cast<unsigned>(workers_.size()) + 1;
 }
 
+uint32_t CThreadPool::AwaitChange(const std::atomic<uint32_t>& value, uint32_t seen)
+{
+    // About 50 microseconds of looking, then a few turns offered to other threads (a machine
+    // with fewer processors than threads), then sleep.
+    constexpr int kLooks = 4096, kYields = 16;
+    for (int i = 0; i < kLooks + kYields; ++i) {
+        const uint32_t now = value.load(std::memory_order_acquire);
+        if (now != seen) return now;
+        if (i < kLooks)
+            CpuRelax();
+        else
+            std::this_thread::yield();
+    }
+    value.wait(seen, std::memory_order_acquire);
+    return value.load(std::memory_order_acquire);
+}
+
 void CThreadPool::Drain(void (*part)(void*, unsigned), void* context, unsigned parts)
 {
     for (unsigned i = next_.fetch_add(1, std::memory_order_relaxed); i < parts;
@@ -77,41 +103,35 @@ void CThreadPool::Run(unsigned parts, unsigned threads, void (*part)(void*, unsi
         for (unsigned i = 0; i < parts; ++i) part(context, i);
         return;
     }
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        // A worker that woke late for the previous job may still be leaving it.
-        idle_.wait(lock, [this] { return active_ == 0; });
-        part_ = part;
-        context_ = context;
-        parts_ = parts;
-        next_.store(0, std::memory_order_relaxed);
-        allowed_ = threads - 1;
-        ++generation_;
-    }
-    wake_.notify_all();
+    // Closed, and the workers of the last job have left it: the fields are ours.
+    part_ = part;
+    context_ = context;
+    parts_ = parts;
+    allowed_ = threads - 1;
+    next_.store(0, std::memory_order_relaxed);
+    const uint32_t open = (state_.load(std::memory_order_relaxed) + 2) | kOpen;
+    state_.store(open, std::memory_order_seq_cst);
+    state_.notify_all();
     Drain(part, context, parts);
-    std::unique_lock<std::mutex> lock(mutex_);
-    // Every part is claimed; the workers that joined finish theirs.
-    idle_.wait(lock, [this] { return active_ == 0; });
-    allowed_ = 0;
+    // Every part is claimed. Closed, no worker joins any more; those that joined finish
+    // their parts (a worker that enters now finds the job closed and leaves at once).
+    state_.store(open & ~kOpen, std::memory_order_seq_cst);
+    for (uint32_t inside = active_.load(std::memory_order_seq_cst); inside != 0;
+         inside = active_.load(std::memory_order_seq_cst))
+        AwaitChange(active_, inside);
 }
 
 void CThreadPool::Work(unsigned id)
 {
-    uint64_t seen = 0;
-    for (;;) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return stop_ || (generation_ != seen && id < allowed_); });
-        if (stop_) return;
-        seen = generation_;
-        ++active_;
-        void (*const part)(void*, unsigned) = part_;
-        void* const context = context_;
-        const unsigned parts = parts_;
-        lock.unlock();
-        Drain(part, context, parts);
-        lock.lock();
-        if (--active_ == 0) idle_.notify_all();
+    // A worker may start after the word to stop was given: it looks at the word first.
+    for (uint32_t seen = state_.load(std::memory_order_acquire);; seen = AwaitChange(state_, seen)) {
+        if (stop_.load()) return;
+        if (!(seen & kOpen)) continue;
+        active_.fetch_add(1, std::memory_order_seq_cst);
+        // Still the job that was seen open: its fields were written before it opened, and
+        // they stay until this worker has left it.
+        if (state_.load(std::memory_order_seq_cst) == seen && id < allowed_) Drain(part_, context_, parts_);
+        if (active_.fetch_sub(1, std::memory_order_seq_cst) == 1) active_.notify_all();
     }
 }
 

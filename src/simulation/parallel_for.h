@@ -1,11 +1,12 @@
 // ParallelFor: runs the numbered parts of a job on the calling thread and a pool of worker
 // threads made once for the whole program. Parts are claimed in turn, so which thread runs
 // which part varies from run to run; callers make every part compute the same bits whoever
-// runs it. Nothing is allocated per job.
+// runs it. Nothing is allocated per job. A job is handed to the workers without a lock, and a
+// worker looks for the next job for a short while before it sleeps: a simulation's substeps
+// come one after another, and waking a sleeping thread costs more than a light substep.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -49,18 +50,21 @@ private:
     void Work(unsigned id);
     // Claims and runs parts of the current job until none is left.
     void Drain(void (*part)(void*, unsigned), void* context, unsigned parts);
+    // Waits until `value` differs from `seen`, looking for a while before sleeping; returns
+    // the value seen.
+    static uint32_t AwaitChange(const std::atomic<uint32_t>& value, uint32_t seen);
 
     std::mutex jobs_;  // one job at a time
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
     std::vector<std::thread> workers_;  // changed under jobs_
     std::atomic<unsigned> workerCount_{0};
-    bool stop_ = false;
-    // The current job; written under mutex_ while no worker is inside a job.
-    uint64_t generation_ = 0;
+    std::atomic<bool> stop_{false};
+    // The job's state: a count bumped for every job (and to wake workers to stop), times two,
+    // plus kOpen while the job takes workers. The job's fields are written only while it is
+    // closed and no worker that saw it open is still inside (active_).
+    static constexpr uint32_t kOpen = 1;
+    std::atomic<uint32_t> state_{0};
+    std::atomic<uint32_t> active_{0};  // workers inside a job
     unsigned allowed_ = 0;  // workers with an id below this join the job
-    unsigned active_ = 0;   // workers inside the job
     void (*part_)(void*, unsigned) = nullptr;
     void* context_ = nullptr;
     unsigned parts_ = 0;

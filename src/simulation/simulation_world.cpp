@@ -21,6 +21,7 @@ unsigned CSimulationWorld::SetThreadCount(unsigned threads)
 {
     if (threads == 0) threads = MachineThreadCount();
     threads_ = std::min(threads, CThreadPool::Shared().Reserve(threads));
+    fused_.ReserveThreads(threads_);
     SetProgramThreadCount(threads_);
     return threads_;
 }

@@ -69,6 +69,23 @@ public:
     bool FalloffAt(const Vector3D& position, double& f) const;
     // The push with falloff f on a particle at `position`.
     Vector3D ForceWithFalloff(double f, const Vector3D& position, RandomStream& random) const;
+    // ForceWithFalloff for a wind whose push needs only its strength, drawing from `seed` and
+    // leaving the seed kTurbulenceDraws draws on to the caller (kPushJump): a run of pushes
+    // then waits on one jump a push, not on each draw in turn.
+    Vector3D StrengthPush(double f, uint32_t seed) const
+    {
+        const double s = forwardStrength_ * f;
+        Vector3D force = direction_ * s;
+        if (turbulence_ != 0.0) force += TurbulenceFrom(seed, s);
+        return force;
+    }
+    static constexpr RandomJump kPushJump = RandomJump::Over(kTurbulenceDraws);
+    // Where a push drawing from `seed` looks its angles up, to fetch them ahead.
+    static void FetchAngles(uint32_t seed)
+    {
+        __builtin_prefetch(&WindAngle(RandomIndexOf(kSecondDraw(seed))));
+        __builtin_prefetch(&WindAngle(RandomIndexOf(kPushJump(seed))));
+    }
     // Whether the push needs nothing of the particle but its strength (no swirl, no pull
     // towards the axis), so that the numbers can be drawn after the particle has moved on.
     bool PushNeedsOnlyStrength() const { return swirlStrength_ == 0.0 && inwardStrength_ == 0.0; }
@@ -99,6 +116,19 @@ public:
     double FalloffWidth() const { return falloffWidth_; }
 
 private:
+    static constexpr RandomJump kFirstDraw = RandomJump::Over(1);
+    static constexpr RandomJump kSecondDraw = RandomJump::Over(2);
+
+    // The random part of a push of strength s: magnitude, then the two angles θ and φ of a
+    // full turn each, the three draws from `seed` each taken from it directly.
+    Vector3D TurbulenceFrom(uint32_t seed, double s) const
+    {
+        const double m = RandomValueOf(RandomIndexOf(kFirstDraw(seed))) * turbulence_ * s;
+        const SineCosine& theta = WindAngle(RandomIndexOf(kSecondDraw(seed)));
+        const SineCosine& phi = WindAngle(RandomIndexOf(kPushJump(seed)));
+        return Vector3D(m * theta.sine * phi.cosine, m * theta.sine * phi.sine, m * theta.cosine);
+    }
+
     // Whether a particle at `relative` to the wind lies outside the sphere: whether its
     // distance, which goes to `d` when it is needed, is at least the radius. For the radius of
     // the last Update the squared distance is compared with the least square whose root reaches
@@ -160,14 +190,10 @@ inline Vector3D CWindField::ForceWithFalloff(double f, const Vector3D& position,
     Vector3D force = direction_ * s;
 
     if (turbulence_ != 0.0) {
-        // Magnitude, then the two angles θ and φ of a full turn each.
-        const double m = random.Next() * turbulence_ * s;
-        const SineCosine& theta = WindAngle(random.NextIndex());
-        const SineCosine& phi = WindAngle(random.NextIndex());
+        force += TurbulenceFrom(random.seed, s);
+        random.seed = kPushJump(random.seed);
         // The table is larger than the nearest caches; the next push's angles are read ahead.
-        __builtin_prefetch(&WindAngle(random.PeekIndex(2)));
-        __builtin_prefetch(&WindAngle(random.PeekIndex(3)));
-        force += Vector3D(m * theta.sine * phi.cosine, m * theta.sine * phi.sine, m * theta.cosine);
+        FetchAngles(random.seed);
     }
 
     if (swirlStrength_ != 0.0 || inwardStrength_ != 0.0) {

@@ -1,6 +1,6 @@
 // The shared pool's parallel-for: every part runs once whatever the part and thread counts,
 // many jobs in a row, and jobs from two threads at once (one of them then runs its own parts);
-// and the world's thread count setting.
+// workers stopped as they start; and the world's thread count setting.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -44,6 +44,24 @@ TEST(ParallelFor, ManyJobsInARowAndFromTwoThreadsAtOnce)
     const long expected = 16L * (299L * 300L / 2) + 300L * (15L * 16L / 2);
     EXPECT_EQ(a, expected);
     EXPECT_EQ(b, expected);
+}
+
+TEST(ParallelFor, WorkersToldToStopAsTheyStartStillStop)
+{
+    // A worker may begin to run only after the word to stop was given; it must not wait for
+    // a job then (the join would hang). Jobs between start and stop run as usual.
+    for (int round = 0; round < 200; ++round) {
+        CThreadPool pool;
+        ASSERT_EQ(pool.Reserve(4), 4u);
+        if (round % 2) {
+            std::atomic<int> runs{0};
+            auto body = [](void* context, unsigned) { static_cast<std::atomic<int>*>(context)->fetch_add(1); };
+            pool.Run(8, 4, +body, &runs);
+            EXPECT_EQ(runs.load(), 8);
+        }
+        pool.StopWorkers();
+        EXPECT_EQ(pool.Workers(), 0u);
+    }
 }
 
 TEST(ParallelFor, TheWorldUsesTheMachinesProcessorsUnlessTold)
