@@ -6,7 +6,8 @@
 // births take. Arg 1 runs on one thread, arg 0 on all of the machine's. The floor is measured
 // by a pass after each steady frame, so that both see the machine as it was in those moments
 // (on a shared machine the memory's speed drifts from second to second), and each ratio is the
-// mean frame over the mean pass of the same run.
+// mean frame over the mean pass of the same run; the best of 20 passes in a row is reported
+// beside it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -113,6 +114,7 @@ void BM_ProjectFrame(benchmark::State& state)
 
     double filling = 0.0, steady = 0.0, floors = 0.0, births = 0.0, birthMs = 0.0, steadyWalks = 0.0;
     double bestFilling = 1e30, bestSteady = 1e30, bestFillingRatio = 1e30, bestSteadyRatio = 1e30;
+    double fastestFrame = 1e30, fastestPass = 1e30;
     for (auto _ : state) {
         editor.SimulateToFrame(0);
         double fill = 0.0, still = 0.0, floor = 0.0;
@@ -129,7 +131,10 @@ void BM_ProjectFrame(benchmark::State& state)
                 still += ms;
                 steadyWalks += counts.walks;
                 // It reads and writes back what it finds: the simulation goes on unchanged.
-                floor += MemoryFloor(set, threads);
+                const double pass = MemoryFloor(set, threads);
+                floor += pass;
+                fastestFrame = std::min(fastestFrame, ms);
+                fastestPass = std::min(fastestPass, pass);
             }
         }
         filling += fill;
@@ -142,7 +147,14 @@ void BM_ProjectFrame(benchmark::State& state)
         benchmark::DoNotOptimize(set.Records());
     }
     const double n = static_cast<double>(state.iterations());
+    // Beside it, the best of passes one after another, as the floor was measured before.
+    double bestFloor = 1e30;
+    for (int k = 0; k < 20; ++k) bestFloor = std::min(bestFloor, MemoryFloor(set, threads));
     state.counters["threads"] = threads;
+    state.counters["best_floor_ms"] = bestFloor;
+    state.counters["steady_over_best_floor"] = bestSteady / bestFloor;
+    // And the fastest steady frame over the fastest pass between them.
+    state.counters["fastest_steady_over_fastest_floor"] = fastestFrame / fastestPass;
     state.counters["floor_ms"] = floors / (41.0 * n);
     state.counters["filling_ms"] = filling / (9.0 * n);
     state.counters["steady_ms"] = steady / (41.0 * n);
