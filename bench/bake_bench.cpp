@@ -11,12 +11,15 @@
 // Freeing the files a bake replaced is the file system's work after the last rename; on a
 // disk told of every freed block it takes long, and the next simulation overlaps it.
 // Last, the disk's own speed: the bake's bytes written again as one plain file in the same
-// folder with one fsync, and the bake's time over that plain write.
+// folder with one fsync, the best of three (each after the file system has settled: the files
+// the last bake replaced are still being freed, which slows the first write), and the bake's
+// time over that plain write and over the slower of that write and the simulation.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -222,10 +225,23 @@ void BM_BakeAgainstSimulation(benchmark::State& state)
     if (fresh[0] > 0) state.counters["fresh_over_simulation"] = fresh[1] / fresh[0];
     if (replacing[0] > 0) state.counters["replacing_over_simulation"] = replacing[1] / replacing[0];
     uint64_t bytes = 0;
-    const double plain = PlainWriteSeconds(root / "out", bytes);
+    double plain = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const int dir = ::open((root / "out").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::syncfs(dir);
+            ::close(dir);
+        }
+        const double seconds = PlainWriteSeconds(root / "out", bytes);
+        if (seconds > 0 && (plain == 0.0 || seconds < plain)) plain = seconds;
+    }
     state.counters["plain_write_s"] = plain;
     state.counters["baked_MB"] = static_cast<double>(bytes) / 1e6;
     if (plain > 0) state.counters["bake_over_plain_write"] = (bake / n) / plain;
+    // A bake can be no faster than the slower of its simulation and its writing: on a disk
+    // that outruns the simulation, this is what says how much the writing adds.
+    if (plain > 0 && simulation > 0)
+        state.counters["bake_over_slower_part"] = (bake / n) / std::max(simulation / n, plain);
     std::error_code ec;
     fs::remove_all(root, ec);
 }
