@@ -3,6 +3,10 @@
 
 #include <system_error>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -11,6 +15,13 @@ namespace nimbrel {
 
 unsigned MachineThreadCount()
 {
+#if defined(__linux__)
+    // The processors this process may run on (a container or taskset may give it fewer than
+    // the machine has).
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
     const unsigned n = std::thread::hardware_concurrency();
     return n ? n : 1;
 }
@@ -69,18 +80,21 @@ unsigned CThreadPool::Reserve(unsigned threads)
         }
         workerCount_.store(static_cast<unsigned>(workers_.size()), std::memory_order_relaxed);
     }
+    // Looking for work only pays while every thread has a processor of its own.
+    looks_.store(workers_.size() + 1 <= MachineThreadCount(), std::memory_order_relaxed);
     return static_cast<unsigned>(workers_.size()) + 1;
 }
 
-uint32_t CThreadPool::AwaitChange(const std::atomic<uint32_t>& value, uint32_t seen)
+uint32_t CThreadPool::AwaitChange(const std::atomic<uint32_t>& value, uint32_t seen) const
 {
-    // About 50 microseconds of looking, then a few turns offered to other threads (a machine
-    // with fewer processors than threads), then sleep.
-    constexpr int kLooks = 4096, kYields = 16;
-    for (int i = 0; i < kLooks + kYields; ++i) {
+    // Some tens of microseconds of looking, then a few turns offered to other threads, then
+    // sleep.
+    constexpr int kYields = 16;
+    const int looks = looks_.load(std::memory_order_relaxed) ? 4096 : 0;
+    for (int i = 0; i < looks + kYields; ++i) {
         const uint32_t now = value.load(std::memory_order_acquire);
         if (now != seen) return now;
-        if (i < kLooks)
+        if (i < looks)
             CpuRelax();
         else
             std::this_thread::yield();

@@ -14,7 +14,7 @@
 
 namespace nimbrel {
 
-// The machine's processor count, at least 1.
+// The count of processors the program may run on, at least 1.
 unsigned MachineThreadCount();
 
 // The thread count for work beside the substeps (a motion frame's encoding): the count the
@@ -50,14 +50,15 @@ private:
     void Work(unsigned id);
     // Claims and runs parts of the current job until none is left.
     void Drain(void (*part)(void*, unsigned), void* context, unsigned parts);
-    // Waits until `value` differs from `seen`, looking for a while before sleeping; returns
-    // the value seen.
-    static uint32_t AwaitChange(const std::atomic<uint32_t>& value, uint32_t seen);
+    // Waits until `value` differs from `seen`, looking for a while before sleeping when every
+    // thread has a processor; returns the value seen.
+    uint32_t AwaitChange(const std::atomic<uint32_t>& value, uint32_t seen) const;
 
     std::mutex jobs_;  // one job at a time
     std::vector<std::thread> workers_;  // changed under jobs_
     std::atomic<unsigned> workerCount_{0};
     std::atomic<bool> stop_{false};
+    std::atomic<bool> looks_{true};  // the workers and the caller fit the processors
     // The job's state: a count bumped for every job (and to wake workers to stop), times two,
     // plus kOpen while the job takes workers. The job's fields are written only while it is
     // closed and no worker that saw it open is still inside (active_).

@@ -1,7 +1,11 @@
 // The shared pool's parallel-for: every part runs once whatever the part and thread counts,
 // many jobs in a row, and jobs from two threads at once (one of them then runs its own parts);
-// workers stopped as they start; and the world's thread count setting.
+// workers stopped as they start; the processors counted; and the world's thread count setting.
 #include <gtest/gtest.h>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <atomic>
 #include <thread>
@@ -63,6 +67,26 @@ TEST(ParallelFor, WorkersToldToStopAsTheyStartStillStop)
         EXPECT_EQ(pool.Workers(), 0u);
     }
 }
+
+#if defined(__linux__)
+TEST(ParallelFor, TheProcessorCountIsOfThoseTheProgramMayRunOn)
+{
+    // A process held to one processor (taskset, a container) counts one.
+    cpu_set_t all, one;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    const unsigned held = MachineThreadCount();
+    ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(held, 1u);
+    EXPECT_EQ(MachineThreadCount(), static_cast<unsigned>(CPU_COUNT(&all)));
+}
+#endif
 
 TEST(ParallelFor, TheWorldUsesTheMachinesProcessorsUnlessTold)
 {
