@@ -69,9 +69,10 @@ public:
     bool FalloffAt(const Vector3D& position, double& f) const;
     // The push with falloff f on a particle at `position`.
     Vector3D ForceWithFalloff(double f, const Vector3D& position, RandomStream& random) const;
-    // ForceWithFalloff for a wind whose push needs only its strength, drawing from `seed` and
-    // leaving the seed kTurbulenceDraws draws on to the caller (kPushJump): a run of pushes
-    // then waits on one jump a push, not on each draw in turn.
+    // The push with falloff f but for the swirl and the pull towards the axis (the whole push
+    // of a wind whose push needs only its strength), drawing from `seed`; moving the seed
+    // kTurbulenceDraws draws on (kPushJump) is left to the caller, so that a run of pushes
+    // waits on one jump a push, not on each draw in turn.
     Vector3D StrengthPush(double f, uint32_t seed) const
     {
         const double s = forwardStrength_ * f;
@@ -186,11 +187,8 @@ inline Vector3D CWindField::ForceAt(const Vector3D& position, RandomStream& rand
 inline Vector3D CWindField::ForceWithFalloff(double f, const Vector3D& position, RandomStream& random) const
 {
     const auto relative = [&] { return position - WorldPosition(); };
-    const double s = forwardStrength_ * f;
-    Vector3D force = direction_ * s;
-
+    Vector3D force = StrengthPush(f, random.seed);
     if (turbulence_ != 0.0) {
-        force += TurbulenceFrom(random.seed, s);
         random.seed = kPushJump(random.seed);
         // The table is larger than the nearest caches; the next push's angles are read ahead.
         FetchAngles(random.seed);
